@@ -1,0 +1,17 @@
+# lmx_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable, its tests registered with CTest one by one.
+if(LMX_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+function(lmx_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    LMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LMX_SHARED_DIR="${LMX_SHARED_DIR}"
+    LMX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

@@ -1,0 +1,42 @@
+// The native exporter: one per host-facing object. Forwards every collecting call to its storage
+// unchanged and runs the export.
+#pragma once
+
+#include <cstdint>
+
+#include "exporter/XCRevitExtStorage.h"
+#include "exporter/XCScene.h"
+
+class LmxExporter {
+public:
+    LmxExporter();
+    virtual ~LmxExporter();
+
+    LmxExporter(const LmxExporter&) = delete;
+    LmxExporter& operator=(const LmxExporter&) = delete;
+
+    bool IsEmpty() const;
+    /**
+     * Writes a document of everything collected so far to filename (UTF-8). False when the document
+     * library made no manager or declined to write; the file at filename is then untouched. Any other
+     * failure throws, and leaves the file at filename as it was.
+     */
+    bool Export(const char* filename);
+    int32_t AddHeliodon(const char* name, double latitude, double longitude, double timezone);
+    int32_t AddView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex, int32_t scale,
+                    const XCScene::Vertex& eyePosition, const XCScene::Vertex& viewDirection,
+                    const XCScene::Vertex& upDirection);
+    int32_t AddMaterial(const char* name, double r, double g, double b, double transparency);
+    void AddTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2, const XCScene::Vertex& v3,
+                     int32_t materialIndex);
+    void BeginMesh();
+    void AddMeshVertex(const XCScene::Vertex& v);
+    void AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
+    void EndMesh();
+
+    /** The storage, for tests and diagnostics. */
+    const XCRevitExtStorage& storage() const { return m_storage; }
+
+private:
+    XCRevitExtStorage m_storage;
+};

@@ -1,0 +1,116 @@
+// The storage behind LmxExporter: collects the host's geometry, materials, views and sun settings,
+// builds the document at export, and answers the document library's requests for geometry.
+//
+// Its operations are spread over one file per concern:
+//   XCRevitExtStorage.cpp            construction, collecting operations
+//   XCRevitExtStorageGeometry.cpp    the geometry callbacks (points, polygons)
+//   XCRevitExtStorageAssembly.cpp    initialise: the document skeleton and its three phases
+//   XCRevitExtStorageMaterials.cpp   the material phase
+//   XCRevitExtStorageSun.cpp         the sun phase
+//   XCRevitExtStorageViews.cpp       the view phase
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exporter/XCScene.h"
+#include "lmx/CLmxExtStorage.h"
+#include "lmx/ILmxMgr.h"
+
+class XCRevitExtStorage : public KrLmx::CLmxExtStorage {
+public:
+    /** One sun setting: latitude and longitude in radians, time zone in hours. */
+    struct Heliodon {
+        std::string name;
+        double latitude;
+        double longitude;
+        double timeZone;
+    };
+
+    /** One view; lengths in host units (feet). */
+    struct View {
+        std::string name;
+        bool isActive;
+        bool isPerspective;
+        int32_t heliodonIndex;
+        int32_t scale;
+        XCScene::Vertex eyePosition;
+        XCScene::Vertex viewDirection;
+        XCScene::Vertex upDirection;
+    };
+
+    /** Centimetres per foot: every host length is multiplied by it on its way into the document. */
+    static constexpr double kLengthFactor = 30.48;
+
+    XCRevitExtStorage();
+    virtual ~XCRevitExtStorage();
+
+    // Collecting.
+    bool isEmpty() const;
+    int32_t addHeliodon(const char* name, double latitude, double longitude, double timeZone);
+    int32_t addView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex, int32_t scale,
+                    const XCScene::Vertex& eyePosition, const XCScene::Vertex& viewDirection,
+                    const XCScene::Vertex& upDirection);
+    int32_t addMaterial(const char* name, double r, double g, double b, double transparency);
+    void addTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2, const XCScene::Vertex& v3,
+                     int32_t materialIndex);
+    void beginMesh();
+    void addMeshVertex(const XCScene::Vertex& v);
+    void addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
+    void endMesh();
+
+    // Geometry exchange.
+    using KrLmx::CLmxExtStorage::setCurrentInternalComponentInstance;
+    bool setCurrentInternalComponentInstance(KrLmx::ILmxMgr* inMgr, const KrLmx::CLmxUUID& inId,
+                                             unsigned inGeometryLevel) override;
+    void setNbPoints(KrLmx::ILmxMgr* mgr, int nbPoints) override;
+    bool takePoint(KrLmx::ILmxMgr* mgr, const KrLmx::CLmxPoint& point, int i) override;
+    void setNbPolygons(KrLmx::ILmxMgr* mgr, int nbPolys) override;
+    bool takePolygon(KrLmx::ILmxMgr* mgr, KrLmx::ILmxPolygon& polygon, int i) override;
+    int getNbPoints(KrLmx::ILmxMgr* mgr) override;
+    bool fillPoint(KrLmx::ILmxMgr* mgr, KrLmx::CLmxPoint* point, int i) override;
+    int getNbPolygons(KrLmx::ILmxMgr* mgr) override;
+    bool fillPolygon(KrLmx::ILmxMgr* mgr, KrLmx::ILmxPolygon* polygon, int i) override;
+
+    /** Builds the document in mgr: the skeleton, then the material, sun and view phases. */
+    virtual void initialise(KrLmx::ILmxMgr* mgr);
+
+    // Material phase.
+    void addMaterial(KrLmx::TLmxObjectMgr<KrLmx::ILmxProperty>* propMgr, const XCScene::Material* material);
+    static void setDiffuseColor(KrLmx::ILmxProperty* property, const XCScene::Material* material);
+    static void setTransparencyColor(KrLmx::ILmxProperty* property, const XCScene::Material* material);
+    void CopyPropertiesFromInstanceToDefinition(KrLmx::ILmxMgr* pMgr);
+    /** The colour byte of a fraction: x * 255 truncated, low 8 bits. */
+    static unsigned char colorByte(double x);
+
+    // Sun phase.
+    void setHeliodon(const Heliodon& heliodon, KrLmx::ILmxHeliodon& newHeliodon);
+    static int convertRadiansToMinutes(double radians);
+    static int convertHoursToMinutes(double hours);
+
+    // View phase.
+    KrLmx::CLmxPoint computePosition(const View& view) const;
+    KrLmx::CLmxPoint computeTarget(const View& view) const;
+    double computeRoll(const View& view) const;
+    double computeFocal(const View& view) const;
+    double computeSize(const View& view) const;
+    void setViewInfo(const View& view, const KrLmx::ILmxLayer* layer, KrLmx::ILmxViewInfo* viewInfo) const;
+
+    // Read access for the phases and for tests.
+    const XCScene& scene() const { return *m_scene; }
+    double lengthFactor() const { return m_lengthFactor; }
+    const std::vector<Heliodon>& heliodons() const { return m_heliodons; }
+    const std::vector<View>& views() const { return m_views; }
+
+private:
+    void materialPhase(KrLmx::ILmxMgr* mgr, KrLmx::ILmxInternalComponentInstance* component);
+    void sunPhase(KrLmx::ILmxMgr* mgr);
+    void viewPhase(KrLmx::ILmxMgr* mgr, const KrLmx::ILmxLayer* layer);
+
+    XCScene* m_scene;
+    double m_lengthFactor;
+    std::vector<Heliodon> m_heliodons;
+    std::vector<View> m_views;
+    std::vector<uint32_t> m_meshVertexIndices;
+};
