@@ -1,0 +1,13 @@
+// The system's one way to a document manager: the library's factory behind a smart pointer.
+#include "lmx/ILmxMgr.h"
+#include "lmx/TLmxComPtr.h"
+
+namespace KrLmx {
+
+TLmxComPtr<ILmxMgr> ILmxMgr::newLmxMgr(ILmxFeedback* feedback) {
+    TLmxComPtr<ILmxMgr> mgr;
+    KrLmx::newLmxMgr(mgr.GetPointerAdress(), eVersionLMX50, feedback);
+    return mgr;
+}
+
+}  // namespace KrLmx
