@@ -1,0 +1,56 @@
+// The geometry callbacks: every scene vertex is a point in centimetres, every scene face a polygon.
+#include "exporter/XCRevitExtStorage.h"
+
+using namespace KrLmx;
+
+bool XCRevitExtStorage::setCurrentInternalComponentInstance(ILmxMgr*, const CLmxUUID&, unsigned) {
+    return true;  // every writer serves the whole scene
+}
+
+// The storage declines all incoming geometry.
+void XCRevitExtStorage::setNbPoints(ILmxMgr*, int) {}
+bool XCRevitExtStorage::takePoint(ILmxMgr*, const CLmxPoint&, int) { return false; }
+void XCRevitExtStorage::setNbPolygons(ILmxMgr*, int) {}
+bool XCRevitExtStorage::takePolygon(ILmxMgr*, ILmxPolygon&, int) { return false; }
+
+int XCRevitExtStorage::getNbPoints(ILmxMgr*) { return static_cast<int>(m_scene->vertexCount()); }
+
+int XCRevitExtStorage::getNbPolygons(ILmxMgr*) { return static_cast<int>(m_scene->faceCount()); }
+
+bool XCRevitExtStorage::fillPoint(ILmxMgr*, CLmxPoint* point, int i) {
+    const XCScene::Vertex* vertex = m_scene->vertexAt(static_cast<uint32_t>(i));
+    if (vertex == nullptr || point == nullptr) return false;
+    const double s = m_lengthFactor;
+    point->x = vertex->x * s;
+    point->y = vertex->y * s;
+    point->z = vertex->z * s;
+    return true;
+}
+
+bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
+    if (mgr == nullptr || polygon == nullptr) return false;
+    const XCScene::FaceView face = m_scene->faceAt(static_cast<uint32_t>(i));
+    if (!face) return false;
+
+    if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
+        const uint32_t count = face.vertexIndexCount();
+        const bool hasTextures = face.vertexTextureIndexCount() != 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            CLmxVertex* corner = corners->createAt(-1);
+            if (corner == nullptr) continue;
+            corner->setIndex(m_scene->vertexIndexAt(face, k, false));
+            if (!hasTextures) continue;
+            const int32_t t = m_scene->vertexTextureIndexAt(face, k, false);
+            const XCScene::VertexTexture* uv = m_scene->vertexTextureAt(static_cast<uint32_t>(t));
+            if (uv == nullptr) continue;
+            corner->setUseUV(true);
+            // v runs downwards in the document: 1 - v, with v first rounded to single precision.
+            corner->setUV(static_cast<float>(uv->u), static_cast<float>(1.0 - static_cast<double>(static_cast<float>(uv->v))));
+        }
+    }
+
+    int32_t material = face.materialIndex();
+    if (material == -1) material = static_cast<int32_t>(m_scene->materialCount()) - 1;  // the last material
+    polygon->setMaterialIndex(material);
+    return true;
+}
