@@ -81,12 +81,21 @@ public:
     static void setDiffuseColor(KrLmx::ILmxProperty* property, const XCScene::Material* material);
     static void setTransparencyColor(KrLmx::ILmxProperty* property, const XCScene::Material* material);
     void CopyPropertiesFromInstanceToDefinition(KrLmx::ILmxMgr* pMgr);
-    /** The colour byte of a fraction: x * 255 truncated, low 8 bits. */
+    /**
+     * The colour byte of a fraction: x * 255 truncated, low 8 bits. Nothing is clamped (1.5 gives 126).
+     * A product that is negative or not below 2^32 keeps the same rule on its integer part taken
+     * modulo 256 (-0.2 * 255 = -51 gives 205); a non-finite product gives 0.
+     */
     static unsigned char colorByte(double x);
 
     // Sun phase.
     void setHeliodon(const Heliodon& heliodon, KrLmx::ILmxHeliodon& newHeliodon);
+    /**
+     * Minutes of arc: (radians * 57.29577951308232) * 60.0 truncated toward zero. Beyond 32 bits the
+     * result saturates at INT32_MIN or INT32_MAX; NaN gives 0.
+     */
     static int convertRadiansToMinutes(double radians);
+    /** Minutes of time: hours * 60.0 truncated toward zero; saturated and NaN as above. */
     static int convertHoursToMinutes(double hours);
 
     // View phase.
