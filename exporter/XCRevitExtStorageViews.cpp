@@ -1,12 +1,140 @@
 // The view phase: views become perspective cameras and parallel views.
+#include <cstdint>
+
 #include "exporter/XCRevitExtStorage.h"
+#include "support/kr_matrix44.h"
+#include "support/kr_point.h"
+#include "support/kr_vector.h"
 
 using namespace KrLmx;
 
-void XCRevitExtStorage::viewPhase(ILmxMgr*, const ILmxLayer*) {}
-CLmxPoint XCRevitExtStorage::computePosition(const View&) const { return {}; }
-CLmxPoint XCRevitExtStorage::computeTarget(const View&) const { return {}; }
-double XCRevitExtStorage::computeRoll(const View&) const { return 0.0; }
-double XCRevitExtStorage::computeFocal(const View&) const { return 0.0; }
-double XCRevitExtStorage::computeSize(const View&) const { return 0.0; }
-void XCRevitExtStorage::setViewInfo(const View&, const ILmxLayer*, ILmxViewInfo*) const {}
+namespace {
+
+using Point = kr_point3<double>;
+using Vector = TKrBaseVector<double>;
+using UnitVector = TKrUnitVector<double>;
+using Matrix = kr_matrix44<double>;
+
+Vector asVector(const XCScene::Vertex& v) { return Vector(v.x, v.y, v.z); }
+
+}  // namespace
+
+void XCRevitExtStorage::viewPhase(ILmxMgr* mgr, const ILmxLayer* layer) {
+    // Both collections are taken first: without either, the document gets no view at all.
+    TLmxObjectMgr<ILmxCamera>* cameras = mgr->getCameraMgr();
+    TLmxObjectMgr<ILmxParallelView>* parallelViews = mgr->getParallelViewMgr();
+    if (cameras == nullptr || parallelViews == nullptr) return;
+
+    for (const View& view : m_views) {
+        if (view.isPerspective) {
+            ILmxCamera* camera = cameras->createAt(-1);
+            if (camera == nullptr) continue;
+            camera->getBasicData()->setName(view.name.c_str());
+            if (view.isActive) camera->makeCurrent();
+            camera->setPosition(computePosition(view));
+            camera->setTarget(computeTarget(view));
+            camera->setRoll(computeRoll(view));
+            camera->setFocal(computeFocal(view));
+            setViewInfo(view, layer, camera->getViewInfo());
+        } else {
+            ILmxParallelView* parallelView = parallelViews->createAt(-1);
+            if (parallelView == nullptr) continue;
+            parallelView->setViewType(2);
+            parallelView->getBasicData()->setName(view.name.c_str());
+            if (view.isActive) parallelView->setCurrent(1);
+            parallelView->setPosition(computePosition(view));
+            parallelView->setTarget(computeTarget(view));
+            parallelView->setSize(computeSize(view));
+            setViewInfo(view, layer, parallelView->getViewInfo());
+        }
+    }
+}
+
+CLmxPoint XCRevitExtStorage::computePosition(const View& view) const {
+    const double f = m_lengthFactor;
+    return CLmxPoint(view.eyePosition.x * f, view.eyePosition.y * f, view.eyePosition.z * f);
+}
+
+CLmxPoint XCRevitExtStorage::computeTarget(const View& view) const {
+    const double f = m_lengthFactor;
+    const CLmxPoint position = computePosition(view);
+    const Point eye(position.x, position.y, position.z);
+
+    // viewDirection points back towards the eye: the line of sight runs along -d.
+    Vector d = asVector(view.viewDirection);
+    d.Normalize();
+
+    const XCScene::Vertex bmin = m_scene->bboxmin();
+    const XCScene::Vertex bmax = m_scene->bboxmax();
+    const Point centre((bmax.x + bmin.x) * f * 0.5, (bmax.y + bmin.y) * f * 0.5, (bmax.z + bmin.z) * f * 0.5);
+
+    // The target keeps the eye's distance from the scene's centre; a parallel view looks twice as far.
+    double dist = (centre - eye).length();
+    if (!view.isPerspective) dist = dist * 2.0;
+
+    const Point target = eye + (-d) * dist;
+    return CLmxPoint(target.x, target.y, target.z);
+}
+
+double XCRevitExtStorage::computeRoll(const View& view) const {
+    const Vector sight = -asVector(view.viewDirection);
+    const UnitVector up(asVector(view.upDirection));
+    return -sight.RollForUpVector(up);
+}
+
+double XCRevitExtStorage::computeFocal(const View& view) const { return view.isPerspective ? 75.0 : 0.0; }
+
+double XCRevitExtStorage::computeSize(const View& view) const {
+    if (view.isPerspective) return 0.0;
+
+    Vector d = asVector(view.viewDirection);
+    Vector u = asVector(view.upDirection);
+    d.Normalize();
+    u.Normalize();
+
+    // The inverse viewing transform takes the box into view axes; throws when up runs along the sight.
+    Matrix m;
+    m.lookat(Point(0.0, 0.0, 0.0), Point(-d.x, -d.y, -d.z), u);
+    m.inverse();
+
+    const XCScene::Vertex bmin = m_scene->bboxmin();
+    const XCScene::Vertex bmax = m_scene->bboxmax();
+    const Point corners[8] = {
+        Point(bmin.x, bmin.y, bmin.z), Point(bmin.x, bmin.y, bmax.z), Point(bmin.x, bmax.y, bmin.z),
+        Point(bmin.x, bmax.y, bmax.z), Point(bmax.x, bmin.y, bmin.z), Point(bmax.x, bmin.y, bmax.z),
+        Point(bmax.x, bmax.y, bmin.z), Point(bmax.x, bmax.y, bmax.z),
+    };
+
+    Point low = m * corners[0];
+    Point high = low;
+    for (int i = 1; i < 8; ++i) {
+        const Point p = m * corners[i];
+        if (p.x < low.x) low.x = p.x;
+        if (p.x > high.x) high.x = p.x;
+        if (p.y < low.y) low.y = p.y;
+        if (p.y > high.y) high.y = p.y;
+        if (p.z < low.z) low.z = p.z;
+        if (p.z > high.z) high.z = p.z;
+    }
+
+    // The extent across the view and along it; the up extent plays no part.
+    const double ex = high.x - low.x;
+    const double ez = high.z - low.z;
+    return (ex > ez ? ex : ez) * m_lengthFactor;
+}
+
+void XCRevitExtStorage::setViewInfo(const View& view, const ILmxLayer* layer, ILmxViewInfo* viewInfo) const {
+    if (viewInfo == nullptr) return;
+
+    // An index that names no collected sun setting leaves the heliodon name unset.
+    const int32_t index = view.heliodonIndex;
+    if (index >= 0 && static_cast<uint64_t>(index) < m_heliodons.size())
+        viewInfo->setHeliodonName(m_heliodons[static_cast<size_t>(index)].name.c_str());
+
+    if (layer == nullptr) return;
+    TLmxObjectMgr<CLmxUUID>* layers = viewInfo->getLayerUUIDMgr();
+    if (layers == nullptr) return;
+    CLmxUUID* entry = layers->createAt(-1);
+    if (entry == nullptr) return;
+    *entry = layer->getBasicData()->getUUID();
+}
