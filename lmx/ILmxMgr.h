@@ -9,7 +9,9 @@
 #include "lmx/LmxTypes.h"
 #include "lmx/TLmxObjectMgr.h"
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(LMXDOC_BUILDING)
+#define LMXDOC_API __declspec(dllexport)
+#elif defined(_WIN32)
 #define LMXDOC_API __declspec(dllimport)
 #else
 #define LMXDOC_API __attribute__((visibility("default")))

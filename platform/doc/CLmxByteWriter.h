@@ -1,0 +1,80 @@
+// Little-endian output to a write stream through one fixed buffer.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "lmx/ILmxWriteStream.h"
+#include "lmx/LmxTypes.h"
+
+namespace KrLmx {
+
+/**
+ * Collects values in a buffer of kCapacity bytes and hands the stream one full buffer at a time, so
+ * that the stream sees few large writes and the geometry is never held in memory. Nothing reaches
+ * the stream before flush() or a full buffer; a writer dropped without flush() writes nothing more.
+ */
+class CLmxByteWriter {
+public:
+    static constexpr size_t kCapacity = 64 * 1024;
+
+    explicit CLmxByteWriter(ILmxWriteStream& inStream)
+        : m_stream(inStream), m_buffer(std::make_unique<unsigned char[]>(kCapacity)) {}
+
+    void bytes(const void* inData, size_t inLength) {
+        if (inLength <= kCapacity - m_used) {
+            std::memcpy(m_buffer.get() + m_used, inData, inLength);
+            m_used += inLength;
+        } else {
+            spill(static_cast<const unsigned char*>(inData), inLength);
+        }
+    }
+
+    void u8(uint8_t inValue) { bytes(&inValue, 1); }
+    void u32(uint32_t inValue) { little(inValue); }
+    void i32(int32_t inValue) { little(static_cast<uint32_t>(inValue)); }
+    void f32(float inValue) { little(std::bit_cast<uint32_t>(inValue)); }
+    void f64(double inValue) { little(std::bit_cast<uint64_t>(inValue)); }
+
+    void uuid(const CLmxUUID& inId) {
+        for (uint32_t word : inId.m_words) u32(word);
+    }
+
+    void point(const CLmxPoint& inPoint) {
+        uint64_t words[3] = {std::bit_cast<uint64_t>(inPoint.x), std::bit_cast<uint64_t>(inPoint.y),
+                             std::bit_cast<uint64_t>(inPoint.z)};
+        if constexpr (std::endian::native == std::endian::big) {
+            for (uint64_t& w : words) w = swapped(w);
+        }
+        bytes(words, sizeof words);
+    }
+
+    /** Hands what the buffer holds to the stream. */
+    void flush();
+
+private:
+    template <typename T>
+    static T swapped(T inValue) {
+        T out = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) out = static_cast<T>((out << 8) | ((inValue >> (8 * i)) & 0xFF));
+        return out;
+    }
+
+    template <typename T>
+    void little(T inValue) {
+        if constexpr (std::endian::native == std::endian::big) inValue = swapped(inValue);
+        bytes(&inValue, sizeof inValue);
+    }
+
+    void spill(const unsigned char* inData, size_t inLength);
+
+    ILmxWriteStream& m_stream;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    size_t m_used = 0;
+};
+
+}  // namespace KrLmx

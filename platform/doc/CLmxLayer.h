@@ -1,0 +1,27 @@
+// A layer of the document.
+#pragma once
+
+#include "lmx/ILmxMgr.h"
+#include "platform/doc/CLmxBasicData.h"
+#include "platform/doc/CLmxUuidSource.h"
+#include "platform/doc/LmxDocument.h"
+
+namespace KrLmx {
+
+class CLmxLayer final : public ILmxLayer {
+public:
+    explicit CLmxLayer(CLmxUuidSource& inIds) { m_data.uuid = inIds.next(); }
+    CLmxLayer(const CLmxLayer&) = delete;
+    CLmxLayer& operator=(const CLmxLayer&) = delete;
+    ~CLmxLayer() = default;
+
+    ILmxBasicData* getBasicData() const override { return &m_basic; }
+
+    const doc::Layer& data() const { return m_data; }
+
+private:
+    doc::Layer m_data;
+    mutable CLmxBasicData m_basic{m_data.uuid, m_data.name};
+};
+
+}  // namespace KrLmx

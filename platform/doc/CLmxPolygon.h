@@ -1,0 +1,36 @@
+// The polygon a storage fills while the document is written; one object serves every polygon.
+#pragma once
+
+#include <vector>
+
+#include "lmx/ILmxMgr.h"
+#include "platform/doc/TLmxValueList.h"
+
+namespace KrLmx {
+
+class CLmxPolygon final : public ILmxPolygon {
+public:
+    CLmxPolygon() = default;
+    CLmxPolygon(const CLmxPolygon&) = delete;
+    CLmxPolygon& operator=(const CLmxPolygon&) = delete;
+    ~CLmxPolygon() = default;
+
+    void setMaterialIndex(int inMaterialIndex) override { m_material = inMaterialIndex; }
+    TLmxObjectMgr<CLmxVertex>* getVertexMgr() override { return &m_cornerList; }
+
+    /** Back to no corner and material -1; the corner storage keeps its capacity. */
+    void reset() {
+        m_material = -1;
+        m_corners.clear();
+    }
+
+    int material() const { return m_material; }
+    const std::vector<CLmxVertex>& corners() const { return m_corners; }
+
+private:
+    int m_material = -1;
+    std::vector<CLmxVertex> m_corners;
+    TLmxValueList<CLmxVertex> m_cornerList{m_corners};
+};
+
+}  // namespace KrLmx

@@ -1,0 +1,26 @@
+// What a camera or parallel view shows: its heliodon's name and its layers.
+#pragma once
+
+#include "lmx/ILmxMgr.h"
+#include "platform/doc/LmxDocument.h"
+#include "platform/doc/LmxUtf8.h"
+#include "platform/doc/TLmxValueList.h"
+
+namespace KrLmx {
+
+class CLmxViewInfo final : public ILmxViewInfo {
+public:
+    explicit CLmxViewInfo(doc::ViewInfo& inData) : m_data(inData), m_layers(inData.layers) {}
+    CLmxViewInfo(const CLmxViewInfo&) = delete;
+    CLmxViewInfo& operator=(const CLmxViewInfo&) = delete;
+    ~CLmxViewInfo() = default;
+
+    void setHeliodonName(const char* inName) override { m_data.heliodonName = utf8::storedText(inName); }
+    TLmxObjectMgr<CLmxUUID>* getLayerUUIDMgr() override { return &m_layers; }
+
+private:
+    doc::ViewInfo& m_data;
+    TLmxValueList<CLmxUUID> m_layers;
+};
+
+}  // namespace KrLmx
