@@ -1,0 +1,25 @@
+// See OsLastError.h.
+#include "platform/os/OsLastError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace LmxOs {
+
+int lastError() { return errno; }
+
+void setLastError(int inCode) { errno = inCode; }
+
+size_t systemErrorText(int inCode, char* outBuffer, size_t inCapacity) {
+    if (outBuffer != nullptr && inCapacity > 0) outBuffer[0] = '\0';
+    // strerrordesc_np is thread-safe, never translated, and null for a code the system does not
+    // know (strerror would invent "Unknown error N" instead).
+    const char* text = strerrordesc_np(inCode);
+    if (text == nullptr || outBuffer == nullptr) return 0;
+    const size_t length = std::strlen(text);
+    if (length + 1 > inCapacity) return 0;
+    std::memcpy(outBuffer, text, length + 1);
+    return length;
+}
+
+}  // namespace LmxOs

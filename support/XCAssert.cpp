@@ -1,0 +1,10 @@
+// See XCAssert.h.
+#include "support/XCAssert.h"
+
+#include <stdexcept>
+
+void XCAssert::Failed(const char* inMsg) { throw std::runtime_error(inMsg != nullptr ? inMsg : ""); }
+
+void XCAssert::Ptr(const void* inPtr, const char* inMsg) {
+    if (inPtr == nullptr) Failed(inMsg);
+}
