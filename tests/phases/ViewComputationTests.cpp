@@ -1,0 +1,140 @@
+// Positions, targets, rolls, focal values and sizes of views, computed on a storage with a collected
+// scene. Every double is compared bit for bit, so -0.0 and 0.0 differ.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "exporter/XCRevitExtStorage.h"
+
+namespace {
+
+using Vertex = XCScene::Vertex;
+using KrLmx::CLmxPoint;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kThreeHalvesPi = 4.71238898038469;
+
+::testing::AssertionResult sameDouble(double actual, double expected) {
+    if (std::bit_cast<uint64_t>(actual) == std::bit_cast<uint64_t>(expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::to_string(actual) << " (" << actual << ", bits "
+                                         << std::bit_cast<uint64_t>(actual) << ") is not " << expected;
+}
+
+::testing::AssertionResult samePoint(const CLmxPoint& actual, const CLmxPoint& expected) {
+    for (auto member : {&CLmxPoint::x, &CLmxPoint::y, &CLmxPoint::z}) {
+        ::testing::AssertionResult r = sameDouble(actual.*member, expected.*member);
+        if (!r) return r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A scene whose bounding box runs from lo to hi: two triangles over its corners.
+void collectBox(XCRevitExtStorage& storage, const Vertex& lo, const Vertex& hi) {
+    storage.addTriangle(lo, Vertex(hi.x, lo.y, lo.z), Vertex(hi.x, hi.y, lo.z), -1);
+    storage.addTriangle(Vertex(lo.x, lo.y, hi.z), Vertex(lo.x, hi.y, hi.z), hi, -1);
+}
+
+enum class Box { Standard, Far, Empty };
+
+struct ViewCase {
+    const char* what;
+    Box box;
+    bool isPerspective;
+    Vertex eye, direction, up;
+    CLmxPoint position, target;
+    std::optional<double> roll;  // checked for cameras only
+    double focal;
+    std::optional<double> size;  // none: computeSize throws
+};
+
+const Vertex kEye(5, -50, 2.5);
+const Vertex kSouth(0, -1, 0);  // pointing back at the eye, south of the box
+const Vertex kZ(0, 0, 1);
+const CLmxPoint kPosition(152.4, -1524, 76.2);
+
+const ViewCase kCases[] = {
+    // The box centre is (152.4, 304.8, 76.2); -1524 + 1828.8 rounds to one unit in the last place
+    // below 304.8, because 1828.8 carries the representation error of a number six times larger.
+    {"perspective looking at the box centre", Box::Standard, true, kEye, kSouth, kZ, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -0.0, 75.0, 0.0},
+    {"parallel: twice as far, size from ez", Box::Standard, false, kEye, kSouth, kZ, kPosition,
+     {152.4, 2133.6, 76.2}, std::nullopt, 0.0, 609.6},
+    {"perspective looking away: target behind the eye", Box::Standard, true, kEye, {0, 1, 0}, kZ, kPosition,
+     {152.4, -3352.8, 76.2}, -0.0, 75.0, 0.0},
+    {"up along +x", Box::Standard, true, kEye, kSouth, {1, 0, 0}, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -kHalfPi, 75.0, 0.0},
+    {"up along -x", Box::Standard, true, kEye, kSouth, {-1, 0, 0}, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -kThreeHalvesPi, 75.0, 0.0},
+    {"up along -z", Box::Standard, true, kEye, kSouth, {0, 0, -1}, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -kPi, 75.0, 0.0},
+    {"directions need not be unit length", Box::Standard, true, kEye, {0, -7, 0}, {0, 0, 0.5}, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -0.0, 75.0, 0.0},
+    {"parallel plan view: size from ex", Box::Standard, false, {5, 10, 100}, kZ, {0, 1, 0},
+     {152.4, 304.8, 3048}, {152.4, 304.8, -2895.6000000000004}, std::nullopt, 0.0, 304.8},
+    // Far from the origin the centre's y (61264.8) rounds coarser, and so does the distance to it.
+    {"box far from the origin", Box::Far, false, {1005, 1950, 2.5}, kSouth, kZ, {30632.4, 59436, 76.2},
+     {30632.4, 63093.600000000006, 76.2}, std::nullopt, 0.0, 609.6},
+    {"plan view of the far box", Box::Far, false, {1005, 2010, 100}, kZ, {0, 1, 0},
+     {30632.4, 61264.8, 3048}, {30632.4, 61264.8, -2895.6000000000004}, std::nullopt, 0.0, 304.8},
+    {"empty scene, parallel: size 0, twice the eye's distance from the origin", Box::Empty, false,
+     {0, -50, 0}, kSouth, kZ, {0, -1524, 0}, {0, 1524, 0}, std::nullopt, 0.0, 0.0},
+    {"empty scene, perspective: target at the origin", Box::Empty, true, {0, -50, 0}, kSouth, kZ,
+     {0, -1524, 0}, {0, 0, 0}, -0.0, 75.0, 0.0},
+    {"camera without a direction: target is the eye", Box::Standard, true, kEye, {0, 0, 0}, kZ, kPosition,
+     kPosition, -kThreeHalvesPi, 75.0, 0.0},
+    {"camera without an up direction", Box::Standard, true, kEye, kSouth, {0, 0, 0}, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -kThreeHalvesPi, 75.0, 0.0},
+    {"camera with up along the direction", Box::Standard, true, kEye, kSouth, kSouth, kPosition,
+     {152.4, 304.79999999999995, 76.2}, -kThreeHalvesPi, 75.0, 0.0},
+    {"parallel view with up along the direction cannot be sized", Box::Standard, false, kEye, kSouth, kSouth,
+     kPosition, {152.4, 2133.6, 76.2}, std::nullopt, 0.0, std::nullopt},
+    {"parallel view with a nearly zero up cannot be sized", Box::Standard, false, kEye, kSouth,
+     {0, 0, 0.0003}, kPosition, {152.4, 2133.6, 76.2}, std::nullopt, 0.0, std::nullopt},
+};
+
+TEST(ViewComputations, TableOfViews) {
+    for (const ViewCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        XCRevitExtStorage storage;
+        if (c.box == Box::Standard) collectBox(storage, {0, 0, 0}, {10, 20, 5});
+        if (c.box == Box::Far) collectBox(storage, {1000, 2000, 0}, {1010, 2020, 5});
+        ASSERT_EQ(storage.addView("v", true, c.isPerspective, 0, 100, c.eye, c.direction, c.up), 0);
+        const XCRevitExtStorage::View& view = storage.views().at(0);
+
+        EXPECT_TRUE(samePoint(storage.computePosition(view), c.position));
+        EXPECT_TRUE(samePoint(storage.computeTarget(view), c.target));
+        if (c.roll) {
+            EXPECT_TRUE(sameDouble(storage.computeRoll(view), *c.roll));
+        }
+        EXPECT_TRUE(sameDouble(storage.computeFocal(view), c.focal));
+        if (c.size) {
+            EXPECT_TRUE(sameDouble(storage.computeSize(view), *c.size));
+        } else {
+            try {
+                storage.computeSize(view);
+                ADD_FAILURE() << "computeSize did not throw";
+            } catch (const std::overflow_error& e) {
+                EXPECT_STREQ(e.what(), "kr_matrix44<Type>::invert() - Matrix cannot be inverted");
+            }
+        }
+    }
+}
+
+TEST(ViewComputations, ScaleAndActivityChangeNothing) {
+    XCRevitExtStorage storage;
+    collectBox(storage, {0, 0, 0}, {10, 20, 5});
+    storage.addView("a", true, false, 0, 1, kEye, kSouth, kZ);
+    storage.addView("b", false, false, -7, 5000, kEye, kSouth, kZ);
+    const auto& a = storage.views().at(0);
+    const auto& b = storage.views().at(1);
+    EXPECT_TRUE(samePoint(storage.computeTarget(a), storage.computeTarget(b)));
+    EXPECT_TRUE(sameDouble(storage.computeSize(a), storage.computeSize(b)));
+}
+
+}  // namespace
