@@ -1,0 +1,74 @@
+// The boundary of the C ABI: runs one operation, turns whatever it throws into a status and keeps
+// the failure's text for lmx_last_error. Nothing thrown below ever crosses into the caller.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+namespace LmxAbi {
+
+enum Status : int {
+    kOk = 0,
+    kRuntimeError = 1,
+    kOverflowError = 2,
+    kInvalidArgument = 3,
+    kOutOfMemory = 4,
+    kUnknownException = 5,
+    kNullArgument = 6,
+};
+
+/** The calling thread's last failure text; "" after a success. */
+class LastError {
+public:
+    static const char* text() noexcept;
+    static void clear() noexcept;
+    /** Keeps inText; when even that copy cannot be made, a fixed text stands in for it. */
+    static void set(const char* inText) noexcept;
+};
+
+/** Thrown by the ABI's own checks for a null handle or out-pointer; inWhat is a literal. */
+class NullArgument : public std::exception {
+public:
+    explicit NullArgument(const char* inWhat) noexcept : m_what(inWhat) {}
+    const char* what() const noexcept override { return m_what; }
+
+private:
+    const char* m_what;
+};
+
+/**
+ * Runs body and answers its status: the first matching kind wins, so an overflow_error is reported as
+ * such and not as the runtime_error it also is.
+ */
+template <typename Body>
+int guard(Body&& body) noexcept {
+    LastError::clear();
+    try {
+        body();
+        return kOk;
+    } catch (const NullArgument& e) {
+        LastError::set(e.what());
+        return kNullArgument;
+    } catch (const std::overflow_error& e) {
+        LastError::set(e.what());
+        return kOverflowError;
+    } catch (const std::runtime_error& e) {
+        LastError::set(e.what());
+        return kRuntimeError;
+    } catch (const std::invalid_argument& e) {
+        LastError::set(e.what());
+        return kInvalidArgument;
+    } catch (const std::bad_alloc& e) {
+        LastError::set(e.what());
+        return kOutOfMemory;
+    } catch (const std::exception& e) {
+        LastError::set(e.what());
+        return kUnknownException;
+    } catch (...) {
+        LastError::set("unknown exception (not derived from std::exception)");
+        return kUnknownException;
+    }
+}
+
+}  // namespace LmxAbi

@@ -1,0 +1,174 @@
+// The C ABI of lmxexporter.h. Each function checks its pointers, converts its text to UTF-8 and
+// forwards to the handle's LmxExporter, all inside LmxAbi::guard.
+#include "host/native/lmxexporter.h"
+
+#include <memory>
+#include <string>
+
+#include "host/native/LmxAbiGuard.h"
+#include "host/native/LmxExporterHandle.h"
+#include "support/CUnicode.h"
+
+#if defined(LMX_EXPORTER_LIFETIME_HOOKS)
+// Only in the test build of this library, which counts creations and releases per handle.
+void lmxLifetimeCreated(lmx_exporter* e);
+/** False when e is no live handle: then nothing is released. */
+bool lmxLifetimeReleasing(lmx_exporter* e) noexcept;
+#endif
+
+namespace LmxAbi {
+
+namespace {
+
+thread_local std::string t_lastError;
+// Stands in for the text when even keeping it failed.
+thread_local const char* t_lastErrorFallback = nullptr;
+
+}  // namespace
+
+const char* LastError::text() noexcept {
+    return t_lastErrorFallback != nullptr ? t_lastErrorFallback : t_lastError.c_str();
+}
+
+void LastError::clear() noexcept {
+    t_lastError.clear();
+    t_lastErrorFallback = nullptr;
+}
+
+void LastError::set(const char* inText) noexcept {
+    t_lastErrorFallback = nullptr;
+    try {
+        t_lastError.assign(inText != nullptr ? inText : "");
+    } catch (...) {
+        t_lastError.clear();
+        t_lastErrorFallback = "out of memory while keeping the failure's text";
+    }
+}
+
+}  // namespace LmxAbi
+
+namespace {
+
+using LmxAbi::guard;
+using LmxAbi::NullArgument;
+
+// inWhat: a literal naming the function and the pointer, e.g. "lmx_exporter_is_empty - e is NULL".
+template <typename T>
+T& deref(T* inPtr, const char* inWhat) {
+    if (inPtr == nullptr) throw NullArgument(inWhat);
+    return *inPtr;
+}
+
+std::string toUtf8(const char16_t* inText, const char* inWhat) {
+    if (inText == nullptr) throw std::invalid_argument(inWhat);
+    return Korvane::CUnicode::UTF16ToUTF8(inText);
+}
+
+}  // namespace
+
+extern "C" {
+
+int lmx_exporter_new(lmx_exporter** out) {
+    return guard([&] {
+        lmx_exporter*& result = deref(out, "lmx_exporter_new - out is NULL");
+        result = nullptr;
+        auto created = std::make_unique<lmx_exporter>();
+#if defined(LMX_EXPORTER_LIFETIME_HOOKS)
+        lmxLifetimeCreated(created.get());
+#endif
+        result = created.release();
+    });
+}
+
+void lmx_exporter_free(lmx_exporter* e) {
+    if (e == nullptr) return;
+#if defined(LMX_EXPORTER_LIFETIME_HOOKS)
+    if (!lmxLifetimeReleasing(e)) return;
+#endif
+    delete e;
+}
+
+int lmx_exporter_is_empty(const lmx_exporter* e, int* out) {
+    return guard([&] {
+        const LmxExporter& exporter = deref(e, "lmx_exporter_is_empty - e is NULL").exporter;
+        int& result = deref(out, "lmx_exporter_is_empty - out is NULL");
+        result = exporter.IsEmpty() ? 1 : 0;
+    });
+}
+
+int lmx_exporter_export(lmx_exporter* e, const char16_t* fileName, int* out) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_export - e is NULL").exporter;
+        int& result = deref(out, "lmx_exporter_export - out is NULL");
+        const std::string utf8 = toUtf8(fileName, "lmx_exporter_export - fileName is NULL");
+        result = exporter.Export(utf8.c_str()) ? 1 : 0;
+    });
+}
+
+int lmx_exporter_add_heliodon(lmx_exporter* e, const char16_t* name, double latitude, double longitude,
+                              double timezone, int32_t* out) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_heliodon - e is NULL").exporter;
+        int32_t& result = deref(out, "lmx_exporter_add_heliodon - out is NULL");
+        const std::string utf8 = toUtf8(name, "lmx_exporter_add_heliodon - name is NULL");
+        result = exporter.AddHeliodon(utf8.c_str(), latitude, longitude, timezone);
+    });
+}
+
+int lmx_exporter_add_view(lmx_exporter* e, const char16_t* name, int isActive, int isPerspective,
+                          int32_t heliodonIndex, int32_t scale, double eyeX, double eyeY, double eyeZ, double dirX,
+                          double dirY, double dirZ, double upX, double upY, double upZ, int32_t* out) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_view - e is NULL").exporter;
+        int32_t& result = deref(out, "lmx_exporter_add_view - out is NULL");
+        const std::string utf8 = toUtf8(name, "lmx_exporter_add_view - name is NULL");
+        const XCScene::Vertex eyePosition(eyeX, eyeY, eyeZ);
+        const XCScene::Vertex viewDirection(dirX, dirY, dirZ);
+        const XCScene::Vertex upDirection(upX, upY, upZ);
+        result = exporter.AddView(utf8.c_str(), isActive != 0, isPerspective != 0, heliodonIndex, scale, eyePosition,
+                                  viewDirection, upDirection);
+    });
+}
+
+int lmx_exporter_add_material(lmx_exporter* e, const char16_t* name, double r, double g, double b,
+                              double transparency, int32_t* out) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_material - e is NULL").exporter;
+        int32_t& result = deref(out, "lmx_exporter_add_material - out is NULL");
+        const std::string utf8 = toUtf8(name, "lmx_exporter_add_material - name is NULL");
+        result = exporter.AddMaterial(utf8.c_str(), r, g, b, transparency);
+    });
+}
+
+int lmx_exporter_add_triangle(lmx_exporter* e, double x1, double y1, double z1, double x2, double y2, double z2,
+                              double x3, double y3, double z3, int32_t materialIndex) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_triangle - e is NULL").exporter;
+        exporter.AddTriangle(XCScene::Vertex(x1, y1, z1), XCScene::Vertex(x2, y2, z2), XCScene::Vertex(x3, y3, z3),
+                             materialIndex);
+    });
+}
+
+int lmx_exporter_begin_mesh(lmx_exporter* e) {
+    return guard([&] { deref(e, "lmx_exporter_begin_mesh - e is NULL").exporter.BeginMesh(); });
+}
+
+int lmx_exporter_add_mesh_vertex(lmx_exporter* e, double x, double y, double z) {
+    return guard([&] {
+        deref(e, "lmx_exporter_add_mesh_vertex - e is NULL").exporter.AddMeshVertex(XCScene::Vertex(x, y, z));
+    });
+}
+
+int lmx_exporter_add_mesh_triangle(lmx_exporter* e, uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
+    return guard([&] {
+        deref(e, "lmx_exporter_add_mesh_triangle - e is NULL").exporter.AddMeshTriangle(v1, v2, v3, materialIndex);
+    });
+}
+
+int lmx_exporter_end_mesh(lmx_exporter* e) {
+    return guard([&] { deref(e, "lmx_exporter_end_mesh - e is NULL").exporter.EndMesh(); });
+}
+
+const char* lmx_last_error(void) { return LmxAbi::LastError::text(); }
+
+}  // extern "C"

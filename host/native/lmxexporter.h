@@ -1,0 +1,113 @@
+/*
+ * The native entry of the LMX exporter: a C ABI over one LmxExporter per handle, for the .NET class
+ * LmxExporterMgd.MgdLmxExporter and any other host that can call C.
+ *
+ * Status values (every function but lmx_exporter_free and lmx_last_error returns one):
+ *   0  success
+ *   1  a std::runtime_error other than an overflow (a failed file open, a failed document step)
+ *   2  a std::overflow_error (a numeric failure)
+ *   3  a std::invalid_argument, or a null text
+ *   4  a std::bad_alloc
+ *   5  any other exception
+ *   6  a null handle or a null out-pointer
+ * After a nonzero status, lmx_last_error() gives the failure's text; out-pointers are then left as
+ * they were (lmx_exporter_new sets *out to NULL first).
+ *
+ * Texts are zero-terminated UTF-16; each is converted to UTF-8 before the exporter sees it, and
+ * needs to live only for the duration of the call. Lengths are in feet, angles in radians, the time
+ * zone in hours, colours and transparency as fractions from 0 to 1.
+ *
+ * A handle is used by one thread at a time. No C++ exception ever leaves these functions.
+ */
+#ifndef LMX_EXPORTER_H
+#define LMX_EXPORTER_H
+
+#ifdef __cplusplus
+#include <cstdint>
+#else
+#include <stdint.h>
+#include <uchar.h>
+#endif
+
+#if defined(_WIN32)
+#if defined(LMX_EXPORTER_BUILD)
+#define LMX_EXPORTER_API __declspec(dllexport)
+#else
+#define LMX_EXPORTER_API __declspec(dllimport)
+#endif
+#define LMX_EXPORTER_CALL __cdecl
+#else
+#define LMX_EXPORTER_API __attribute__((visibility("default")))
+/* The only calling convention of x86-64 System V. */
+#define LMX_EXPORTER_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/** One native exporter with everything it has collected. */
+typedef struct lmx_exporter lmx_exporter;
+
+/** Creates an empty exporter; the caller releases it with lmx_exporter_free. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_new(lmx_exporter **out);
+
+/** Destroys the exporter and everything it collected. NULL is fine. */
+LMX_EXPORTER_API void LMX_EXPORTER_CALL lmx_exporter_free(lmx_exporter *e);
+
+/** *out = 1 when the scene holds fewer than 3 vertices or no face, else 0. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_is_empty(const lmx_exporter *e, int *out);
+
+/**
+ * Writes a document of everything collected so far to fileName. *out = 0 when the document library
+ * made no manager or declined to write (the file is then untouched), 1 once the file is written.
+ */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_export(lmx_exporter *e, const char16_t *fileName, int *out);
+
+/** Appends a sun setting; *out is its 0-based position, the heliodonIndex of the views that use it. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_heliodon(lmx_exporter *e, const char16_t *name,
+                                                                 double latitude, double longitude,
+                                                                 double timezone, int32_t *out);
+
+/** Appends a view (nonzero isActive and isPerspective mean true); *out is its 0-based position. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_view(lmx_exporter *e, const char16_t *name, int isActive,
+                                                             int isPerspective, int32_t heliodonIndex,
+                                                             int32_t scale, double eyeX, double eyeY, double eyeZ,
+                                                             double dirX, double dirY, double dirZ, double upX,
+                                                             double upY, double upZ, int32_t *out);
+
+/**
+ * *out is the 0-based index of the material named name: a new one, or the one added earlier under
+ * that name (whose colour and transparency stay as first given).
+ */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_material(lmx_exporter *e, const char16_t *name, double r,
+                                                                 double g, double b, double transparency,
+                                                                 int32_t *out);
+
+/** Adds one free triangle; materialIndex -1 means none. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_triangle(lmx_exporter *e, double x1, double y1, double z1,
+                                                                 double x2, double y2, double z2, double x3,
+                                                                 double y3, double z3, int32_t materialIndex);
+
+/** Starts a mesh: the following vertices are numbered from 0. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_begin_mesh(lmx_exporter *e);
+
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh_vertex(lmx_exporter *e, double x, double y, double z);
+
+/** v1, v2, v3: positions among the current mesh's vertices; materialIndex -1 means none. */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh_triangle(lmx_exporter *e, uint32_t v1, uint32_t v2,
+                                                                      uint32_t v3, int32_t materialIndex);
+
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_end_mesh(lmx_exporter *e);
+
+/**
+ * The text (UTF-8) of the last failure on this thread, or "" after a success; never NULL. Valid
+ * until the next call on this thread.
+ */
+LMX_EXPORTER_API const char *LMX_EXPORTER_CALL lmx_last_error(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LMX_EXPORTER_H */

@@ -1,0 +1,60 @@
+// The boundary's mapping from what a body throws to a status and a kept text.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "host/native/LmxAbiGuard.h"
+
+namespace {
+
+struct GuardCase {
+    const char* name;
+    std::function<void()> body;
+    int status;
+    std::string text;
+};
+
+TEST(LmxAbiGuard, EachKindOfFailureGivesItsStatusAndKeepsItsText) {
+    const GuardCase cases[] = {
+        {"success", [] {}, 0, ""},
+        {"runtime_error", [] { throw std::runtime_error("Can't create layer"); }, 1, "Can't create layer"},
+        {"range_error is a runtime_error", [] { throw std::range_error("range"); }, 1, "range"},
+        {"overflow_error before runtime_error",
+         [] { throw std::overflow_error("kr_matrix44<Type>::invert() - Matrix cannot be inverted"); }, 2,
+         "kr_matrix44<Type>::invert() - Matrix cannot be inverted"},
+        {"invalid_argument", [] { throw std::invalid_argument("CLmxUtfTool::toUtf16 - inUtf8 is NULL"); }, 3,
+         "CLmxUtfTool::toUtf16 - inUtf8 is NULL"},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, 4, std::bad_alloc().what()},
+        {"bad_array_new_length is a bad_alloc", [] { throw std::bad_array_new_length(); }, 4,
+         std::bad_array_new_length().what()},
+        {"other logic_error", [] { throw std::length_error("too long"); }, 5, "too long"},
+        {"not a std::exception", [] { throw 42; }, 5, "unknown exception (not derived from std::exception)"},
+        {"null argument", [] { throw LmxAbi::NullArgument("lmx_exporter_end_mesh - e is NULL"); }, 6,
+         "lmx_exporter_end_mesh - e is NULL"},
+        {"empty text", [] { throw std::runtime_error(""); }, 1, ""},
+        {"non-ASCII text", [] { throw std::runtime_error("Datei \xC3\xBC"); }, 1, "Datei \xC3\xBC"},
+    };
+    for (const GuardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LmxAbi::guard(c.body), c.status);
+        EXPECT_EQ(std::string(LmxAbi::LastError::text()), c.text);
+    }
+}
+
+TEST(LmxAbiGuard, ASuccessClearsTheLastFailure) {
+    EXPECT_EQ(LmxAbi::guard([] { throw std::runtime_error("first"); }), 1);
+    EXPECT_STREQ(LmxAbi::LastError::text(), "first");
+    EXPECT_EQ(LmxAbi::guard([] {}), 0);
+    EXPECT_STREQ(LmxAbi::LastError::text(), "");
+}
+
+TEST(LmxAbiGuard, LongTextsAreKeptWhole) {
+    const std::string longText(100000, 'x');
+    EXPECT_EQ(LmxAbi::guard([&] { throw std::runtime_error(longText); }), 1);
+    EXPECT_EQ(std::string(LmxAbi::LastError::text()), longText);
+}
+
+}  // namespace

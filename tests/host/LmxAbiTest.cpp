@@ -1,0 +1,297 @@
+// The C ABI over LmxExporter: statuses and failure texts of every function, texts reaching the
+// storage as UTF-8, values passed through unchanged, and a whole export.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "host/native/LmxExporterHandle.h"
+#include "host/native/lmxexporter.h"
+
+extern "C" int lmx_test_from_c(void);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOpenFailure =
+    "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: ";
+
+class Exporter {
+public:
+    Exporter() { EXPECT_EQ(lmx_exporter_new(&m_e), 0); }
+    ~Exporter() { lmx_exporter_free(m_e); }
+    Exporter(const Exporter&) = delete;
+    Exporter& operator=(const Exporter&) = delete;
+
+    lmx_exporter* get() const { return m_e; }
+    const XCRevitExtStorage& storage() const { return m_e->exporter.storage(); }
+
+private:
+    lmx_exporter* m_e = nullptr;
+};
+
+// A folder of its own per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_path = fs::temp_directory_path() /
+                 ("lmx-host-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::u16string utf16(const fs::path& path) { return path.u16string(); }
+
+struct Call {
+    const char* name;
+    std::function<int()> call;
+};
+
+TEST(LmxAbi, ANullHandleGivesStatus6AndNamesTheFunction) {
+    int flag = -1;
+    int32_t index = -1;
+    const Call calls[] = {
+        {"lmx_exporter_is_empty", [&] { return lmx_exporter_is_empty(nullptr, &flag); }},
+        {"lmx_exporter_export", [&] { return lmx_exporter_export(nullptr, u"out.lmx", &flag); }},
+        {"lmx_exporter_add_heliodon", [&] { return lmx_exporter_add_heliodon(nullptr, u"Sun", 0, 0, 0, &index); }},
+        {"lmx_exporter_add_view",
+         [&] { return lmx_exporter_add_view(nullptr, u"View", 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, &index); }},
+        {"lmx_exporter_add_material",
+         [&] { return lmx_exporter_add_material(nullptr, u"Glass", 0, 0, 0, 0, &index); }},
+        {"lmx_exporter_add_triangle", [&] { return lmx_exporter_add_triangle(nullptr, 0, 0, 0, 1, 0, 0, 0, 1, 0, -1); }},
+        {"lmx_exporter_begin_mesh", [&] { return lmx_exporter_begin_mesh(nullptr); }},
+        {"lmx_exporter_add_mesh_vertex", [&] { return lmx_exporter_add_mesh_vertex(nullptr, 0, 0, 0); }},
+        {"lmx_exporter_add_mesh_triangle", [&] { return lmx_exporter_add_mesh_triangle(nullptr, 0, 1, 2, -1); }},
+        {"lmx_exporter_end_mesh", [&] { return lmx_exporter_end_mesh(nullptr); }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), 6);
+        EXPECT_EQ(std::string(lmx_last_error()), std::string(c.name) + " - e is NULL");
+    }
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(index, -1);
+}
+
+TEST(LmxAbi, ANullOutPointerGivesStatus6AndCollectsNothing) {
+    TempFolder folder;
+    const std::u16string target = utf16(folder.path() / "out.lmx");
+    Exporter e;
+    const Call calls[] = {
+        {"lmx_exporter_new", [&] { return lmx_exporter_new(nullptr); }},
+        {"lmx_exporter_is_empty", [&] { return lmx_exporter_is_empty(e.get(), nullptr); }},
+        {"lmx_exporter_export", [&] { return lmx_exporter_export(e.get(), target.c_str(), nullptr); }},
+        {"lmx_exporter_add_heliodon", [&] { return lmx_exporter_add_heliodon(e.get(), u"Sun", 0, 0, 0, nullptr); }},
+        {"lmx_exporter_add_view",
+         [&] { return lmx_exporter_add_view(e.get(), u"View", 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, nullptr); }},
+        {"lmx_exporter_add_material",
+         [&] { return lmx_exporter_add_material(e.get(), u"Glass", 0, 0, 0, 0, nullptr); }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), 6);
+        EXPECT_EQ(std::string(lmx_last_error()), std::string(c.name) + " - out is NULL");
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "out.lmx"));
+    EXPECT_TRUE(e.storage().heliodons().empty());
+    EXPECT_TRUE(e.storage().views().empty());
+    EXPECT_EQ(e.storage().scene().materialCount(), 0u);
+}
+
+TEST(LmxAbi, NewSetsOutToNullBeforeAnythingElse) {
+    lmx_exporter* e = nullptr;
+    ASSERT_EQ(lmx_exporter_new(&e), 0);
+    ASSERT_NE(e, nullptr);
+    lmx_exporter_free(e);
+    lmx_exporter_free(nullptr);
+}
+
+TEST(LmxAbi, ANullTextGivesStatus3AndCollectsNothing) {
+    Exporter e;
+    int flag = -1;
+    int32_t index = -1;
+    const Call calls[] = {
+        {"lmx_exporter_export - fileName", [&] { return lmx_exporter_export(e.get(), nullptr, &flag); }},
+        {"lmx_exporter_add_heliodon - name", [&] { return lmx_exporter_add_heliodon(e.get(), nullptr, 0, 0, 0, &index); }},
+        {"lmx_exporter_add_view - name",
+         [&] { return lmx_exporter_add_view(e.get(), nullptr, 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, &index); }},
+        {"lmx_exporter_add_material - name",
+         [&] { return lmx_exporter_add_material(e.get(), nullptr, 0, 0, 0, 0, &index); }},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), 3);
+        EXPECT_EQ(std::string(lmx_last_error()), std::string(c.name) + " is NULL");
+    }
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(index, -1);
+    EXPECT_TRUE(e.storage().heliodons().empty());
+    EXPECT_TRUE(e.storage().views().empty());
+    EXPECT_EQ(e.storage().scene().materialCount(), 0u);
+}
+
+TEST(LmxAbi, AnUnopenablePathGivesStatus1WithTheOpenTextAndKeepsTheHandleUsable) {
+    TempFolder folder;
+    Exporter e;
+    int32_t index = -1;
+    ASSERT_EQ(lmx_exporter_add_heliodon(e.get(), u"Sun", 0.5, 0.25, 1.0, &index), 0);
+    ASSERT_EQ(lmx_exporter_add_triangle(e.get(), 0, 0, 0, 1, 0, 0, 0, 1, 0, -1), 0);
+
+    const std::u16string missing = utf16(folder.path() / "no-such-folder" / "out.lmx");
+    int result = -1;
+    EXPECT_EQ(lmx_exporter_export(e.get(), missing.c_str(), &result), 1);
+    EXPECT_EQ(std::string(lmx_last_error()), kOpenFailure + "2");
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    // The failure changed nothing collected, and the next call succeeds and clears the text.
+    EXPECT_EQ(e.storage().heliodons().size(), 1u);
+    int empty = -1;
+    EXPECT_EQ(lmx_exporter_is_empty(e.get(), &empty), 0);
+    EXPECT_EQ(empty, 0);
+    EXPECT_STREQ(lmx_last_error(), "");
+}
+
+TEST(LmxAbi, TheLastErrorBelongsToItsThread) {
+    EXPECT_EQ(lmx_exporter_begin_mesh(nullptr), 6);
+    std::string seenOnOtherThread = "unset";
+    std::string failureOnOtherThread;
+    std::thread other([&] {
+        seenOnOtherThread = lmx_last_error();
+        lmx_exporter_end_mesh(nullptr);
+        failureOnOtherThread = lmx_last_error();
+    });
+    other.join();
+    EXPECT_EQ(seenOnOtherThread, "");
+    EXPECT_EQ(failureOnOtherThread, "lmx_exporter_end_mesh - e is NULL");
+    EXPECT_STREQ(lmx_last_error(), "lmx_exporter_begin_mesh - e is NULL");
+}
+
+struct TextCase {
+    const char* name;
+    std::u16string utf16;  // may hold a NUL: the ABI sees the text up to it
+    std::string utf8;
+};
+
+TEST(LmxAbi, TextsReachTheStorageAsUtf8) {
+    const TextCase cases[] = {
+        {"ASCII", u"Level 1", "Level 1"},
+        {"accented letter as two bytes", u"B\u00e9ton", "B\xC3\xA9ton"},
+        {"empty", u"", ""},
+        {"cut at an embedded NUL", std::u16string(u"Wall\0Door", 9), "Wall"},
+        {"CJK as three bytes", u"\u5efa\u7269", "\xE5\xBB\xBA\xE7\x89\xA9"},
+        {"surrogate pair as four bytes", u"\U0001F3E0", "\xF0\x9F\x8F\xA0"},
+        {"lone surrogate as U+FFFD", std::u16string{0xD800, u'x'}, "\xEF\xBF\xBDx"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exporter e;
+        int32_t index = -1;
+        ASSERT_EQ(lmx_exporter_add_heliodon(e.get(), c.utf16.c_str(), 0, 0, 0, &index), 0);
+        ASSERT_EQ(lmx_exporter_add_view(e.get(), c.utf16.c_str(), 0, 0, -1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, &index), 0);
+        ASSERT_EQ(lmx_exporter_add_material(e.get(), c.utf16.c_str(), 0, 0, 0, 0, &index), 0);
+        EXPECT_EQ(e.storage().heliodons().at(0).name, c.utf8);
+        EXPECT_EQ(e.storage().views().at(0).name, c.utf8);
+        ASSERT_EQ(e.storage().scene().materialCount(), 1u);
+        EXPECT_EQ(e.storage().scene().materialAt(0)->name(), c.utf8);
+    }
+}
+
+TEST(LmxAbi, ValuesAndIndicesPassThroughUnchanged) {
+    Exporter e;
+    int32_t index = -1;
+    ASSERT_EQ(lmx_exporter_add_heliodon(e.get(), u"Sun", 0.7, -1.25, 5.5, &index), 0);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(lmx_exporter_add_heliodon(e.get(), u"Sun", 0, 0, 0, &index), 0);
+    EXPECT_EQ(index, 1);
+    const XCRevitExtStorage::Heliodon& sun = e.storage().heliodons().at(0);
+    EXPECT_EQ(sun.latitude, 0.7);
+    EXPECT_EQ(sun.longitude, -1.25);
+    EXPECT_EQ(sun.timeZone, 5.5);
+
+    // Any nonzero flag is true.
+    ASSERT_EQ(lmx_exporter_add_view(e.get(), u"3D", 2, 0, 7, 96, 1.5, 2.5, 3.5, 0.25, -0.5, 1, -0.0, 0.125, 1e300,
+                                    &index), 0);
+    EXPECT_EQ(index, 0);
+    const XCRevitExtStorage::View& view = e.storage().views().at(0);
+    EXPECT_TRUE(view.isActive);
+    EXPECT_FALSE(view.isPerspective);
+    EXPECT_EQ(view.heliodonIndex, 7);
+    EXPECT_EQ(view.scale, 96);
+    EXPECT_EQ(view.eyePosition.x, 1.5);
+    EXPECT_EQ(view.eyePosition.y, 2.5);
+    EXPECT_EQ(view.eyePosition.z, 3.5);
+    EXPECT_EQ(view.viewDirection.x, 0.25);
+    EXPECT_EQ(view.viewDirection.y, -0.5);
+    EXPECT_EQ(view.viewDirection.z, 1.0);
+    EXPECT_TRUE(std::signbit(view.upDirection.x));
+    EXPECT_EQ(view.upDirection.y, 0.125);
+    EXPECT_EQ(view.upDirection.z, 1e300);
+
+    int32_t glass = -1;
+    int32_t again = -1;
+    int32_t stone = -1;
+    ASSERT_EQ(lmx_exporter_add_material(e.get(), u"Glass", 0.1, 0.2, 0.3, 0.9, &glass), 0);
+    ASSERT_EQ(lmx_exporter_add_material(e.get(), u"Stone", 0.5, 0.5, 0.5, 0, &stone), 0);
+    ASSERT_EQ(lmx_exporter_add_material(e.get(), u"Glass", 1, 1, 1, 0, &again), 0);
+    EXPECT_EQ(glass, 0);
+    EXPECT_EQ(stone, 1);
+    EXPECT_EQ(again, 0);
+
+    int empty = -1;
+    ASSERT_EQ(lmx_exporter_is_empty(e.get(), &empty), 0);
+    EXPECT_EQ(empty, 1);
+    ASSERT_EQ(lmx_exporter_add_triangle(e.get(), 0, 0, 0, 0, 0, 0, 0, 0, 0, glass), 0);
+    ASSERT_EQ(lmx_exporter_is_empty(e.get(), &empty), 0);
+    EXPECT_EQ(empty, 1);  // one vertex, one face
+
+    ASSERT_EQ(lmx_exporter_begin_mesh(e.get()), 0);
+    ASSERT_EQ(lmx_exporter_add_mesh_vertex(e.get(), 1, 0, 0), 0);
+    ASSERT_EQ(lmx_exporter_add_mesh_vertex(e.get(), 0, 1, 0), 0);
+    ASSERT_EQ(lmx_exporter_add_mesh_vertex(e.get(), 0, 0, 1), 0);
+    ASSERT_EQ(lmx_exporter_add_mesh_triangle(e.get(), 0, 1, 2, stone), 0);
+    ASSERT_EQ(lmx_exporter_end_mesh(e.get()), 0);
+    ASSERT_EQ(lmx_exporter_is_empty(e.get(), &empty), 0);
+    EXPECT_EQ(empty, 0);
+    const XCScene& scene = e.storage().scene();
+    ASSERT_EQ(scene.faceCount(), 2u);
+    EXPECT_EQ(scene.faceAt(1).materialIndex(), stone);
+}
+
+TEST(LmxAbi, ExportWritesADocumentAndMayBeRepeated) {
+    TempFolder folder;
+    Exporter e;
+    int32_t index = -1;
+    ASSERT_EQ(lmx_exporter_add_material(e.get(), u"Stone", 0.5, 0.5, 0.5, 0, &index), 0);
+    ASSERT_EQ(lmx_exporter_add_triangle(e.get(), 0, 0, 0, 1, 0, 0, 0, 1, 0, index), 0);
+    for (const char8_t* name : {u8"first.lmx", u8"second \u00e9.lmx"}) {
+        const fs::path target = folder.path() / fs::path(name);
+        SCOPED_TRACE(target.string());
+        int result = -1;
+        ASSERT_EQ(lmx_exporter_export(e.get(), utf16(target).c_str(), &result), 0) << lmx_last_error();
+        EXPECT_EQ(result, 1);
+        EXPECT_STREQ(lmx_last_error(), "");
+        ASSERT_TRUE(fs::exists(target));
+        EXPECT_GT(fs::file_size(target), 0u);
+    }
+}
+
+TEST(LmxAbi, IsCallableFromC) { EXPECT_EQ(lmx_test_from_c(), 0); }
+
+}  // namespace
