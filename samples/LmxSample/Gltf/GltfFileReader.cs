@@ -1,0 +1,65 @@
+using SharpGLTF.Schema2;
+using SharpGLTF.Validation;
+
+namespace LmxSample.Gltf;
+
+/// <summary>
+/// Reads a .glb or .gltf file. The buffers and images a .gltf names are read only from its own
+/// folder or below it: a model cannot make the sample open any other file.
+/// </summary>
+public static class GltfFileReader
+{
+    public static readonly IReadOnlyList<string> Extensions = [".glb", ".gltf"];
+
+    /// <exception cref="SampleException">The file is missing, of another type, or not a readable glTF model.</exception>
+    public static ModelRoot Read(string path)
+    {
+        string extension = Path.GetExtension(path);
+        if (!Extensions.Contains(extension, StringComparer.OrdinalIgnoreCase))
+        {
+            throw new SampleException(
+                $"unsupported model type '{extension}' of '{path}': give a .glb or .gltf file");
+        }
+        string fullPath = Path.GetFullPath(path);
+        if (Directory.Exists(fullPath))
+        {
+            throw new SampleException($"model '{path}' is a folder, not a file");
+        }
+        if (!File.Exists(fullPath))
+        {
+            throw new SampleException($"model file not found: '{path}'");
+        }
+
+        string folder = Path.GetDirectoryName(fullPath)!;
+        try
+        {
+            ReadContext context = ReadContext.Create(asset => ReadAsset(folder, asset))
+                .WithSettingsFrom(new ReadSettings { Validation = ValidationMode.Strict });
+            using FileStream stream = File.OpenRead(fullPath);
+            return context.ReadSchema2(stream);
+        }
+        catch (Exception e) when (e is not OutOfMemoryException)
+        {
+            // A refusal of our own may come back wrapped by the reader.
+            for (Exception? inner = e; inner is not null; inner = inner.InnerException)
+            {
+                if (inner is SampleException refusal)
+                {
+                    throw new SampleException($"cannot read model '{path}': {refusal.Message}");
+                }
+            }
+            throw new SampleException($"cannot read model '{path}': {SampleException.FirstLine(e.Message)}");
+        }
+    }
+
+    private static ArraySegment<byte> ReadAsset(string folder, string asset)
+    {
+        string root = Path.TrimEndingDirectorySeparator(folder) + Path.DirectorySeparatorChar;
+        string target = Path.GetFullPath(Path.Combine(root, asset));
+        if (Path.IsPathRooted(asset) || !target.StartsWith(root, StringComparison.Ordinal))
+        {
+            throw new SampleException($"the model names '{asset}', a file outside its own folder; it is not read");
+        }
+        return new ArraySegment<byte>(File.ReadAllBytes(target));
+    }
+}

@@ -1,0 +1,126 @@
+using System.Runtime.InteropServices;
+using LmxExporterMgd;
+using LmxSample.Model;
+using LmxSample.Progress;
+
+namespace LmxSample;
+
+/// <summary>
+/// Sends a model to <see cref="MgdLmxExporter"/> in the order an add-in does (sun settings, views,
+/// materials, then the geometry: meshes and free triangles), checks it is not empty, and exports it.
+/// </summary>
+public static class ModelExporter
+{
+    // Progress is told at least this often inside one large mesh.
+    private const int TrianglesPerReport = 8192;
+
+    // Smaller models are sent before a bar could say anything.
+    private const long TrianglesForProgress = 10_000;
+
+    /// <exception cref="SampleException">The model is empty or the document cannot be written.</exception>
+    public static ExportReport Export(HostModel model, string outputPath, IExportProgress progress)
+    {
+        if (model.TriangleCount < TrianglesForProgress)
+        {
+            progress = new StagesOnlyProgress(progress);
+        }
+        string fullPath = Path.GetFullPath(outputPath);
+        CheckTarget(outputPath, fullPath);
+
+        using var exporter = new MgdLmxExporter();
+
+        var heliodons = new int[model.SunSettings.Count];
+        for (int i = 0; i < heliodons.Length; i++)
+        {
+            HostSunSetting sun = model.SunSettings[i];
+            heliodons[i] = exporter.AddHeliodon(sun.Name, sun.Latitude, sun.Longitude, sun.TimeZone);
+        }
+
+        foreach (HostView view in model.Views)
+        {
+            int heliodon = view.SunSettingIndex >= 0 && view.SunSettingIndex < heliodons.Length ? heliodons[view.SunSettingIndex] : -1;
+            exporter.AddView(view.Name, view.IsActive, view.IsPerspective, heliodon, view.Scale,
+                view.EyePosition.X, view.EyePosition.Y, view.EyePosition.Z,
+                view.ViewDirection.X, view.ViewDirection.Y, view.ViewDirection.Z,
+                view.UpDirection.X, view.UpDirection.Y, view.UpDirection.Z);
+        }
+
+        var materials = new int[model.Materials.Count];
+        for (int i = 0; i < materials.Length; i++)
+        {
+            HostMaterial m = model.Materials[i];
+            materials[i] = exporter.AddMaterial(m.Name, m.Red, m.Green, m.Blue, m.Transparency);
+        }
+        int MaterialOf(int index) => index >= 0 && index < materials.Length ? materials[index] : -1;
+
+        long total = model.TriangleCount, sent = 0, vertices = 0, meshTriangles = 0;
+        progress.Sent(0, total);
+        foreach (HostMesh mesh in model.Meshes)
+        {
+            int material = MaterialOf(mesh.MaterialIndex);
+            exporter.BeginMesh();
+            foreach (HostVector v in mesh.Vertices)
+            {
+                exporter.AddMeshVertex(v.X, v.Y, v.Z);
+            }
+            IReadOnlyList<uint> indices = mesh.Indices;
+            for (int i = 0; i < indices.Count; i += 3)
+            {
+                exporter.AddMeshTriangle(indices[i], indices[i + 1], indices[i + 2], material);
+                if (++sent % TrianglesPerReport == 0)
+                {
+                    progress.Sent(sent, total);
+                }
+            }
+            exporter.EndMesh();
+            vertices += mesh.Vertices.Count;
+            meshTriangles += mesh.TriangleCount;
+            progress.Sent(sent, total);
+        }
+        foreach (HostTriangle t in model.FreeTriangles)
+        {
+            exporter.AddTriangle(t.A.X, t.A.Y, t.A.Z, t.B.X, t.B.Y, t.B.Z, t.C.X, t.C.Y, t.C.Z, MaterialOf(t.MaterialIndex));
+            vertices += 3;
+            sent++;
+        }
+        progress.Sent(sent, total);
+
+        if (exporter.IsEmpty())
+        {
+            throw new SampleException($"nothing to export: {model.Name} holds no triangles; no file written");
+        }
+
+        progress.Stage($"Writing {outputPath}");
+        bool written;
+        try
+        {
+            written = exporter.Export(fullPath);
+        }
+        catch (SEHException e)
+        {
+            throw new SampleException($"cannot write '{outputPath}': {SampleException.FirstLine(e.Message)}");
+        }
+        if (!written)
+        {
+            throw new SampleException($"the document library made no document; nothing written to '{outputPath}'");
+        }
+
+        return new ExportReport(model.Name, model.Meshes.Count, meshTriangles, model.FreeTriangles.Count, vertices,
+            materials.Distinct().Count(), model.Views.Count, model.Views.FirstOrDefault(v => v.IsActive)?.Name,
+            model.SunSettings.Count, outputPath, new FileInfo(fullPath).Length);
+    }
+
+    // Fails early, before a long model is sent, where the target clearly cannot be written.
+    private static void CheckTarget(string outputPath, string fullPath)
+    {
+        if (Directory.Exists(fullPath))
+        {
+            throw new SampleException($"cannot write '{outputPath}': it is a folder");
+        }
+        string? folder = Path.GetDirectoryName(fullPath);
+        if (folder is not null && !Directory.Exists(folder))
+        {
+            throw new SampleException($"cannot write '{outputPath}': the folder '{folder}' does not exist");
+        }
+    }
+}

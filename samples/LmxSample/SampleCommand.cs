@@ -1,0 +1,149 @@
+using System.CommandLine;
+using System.CommandLine.Invocation;
+using System.Diagnostics;
+using LmxSample.Gltf;
+using LmxSample.House;
+using LmxSample.Model;
+using LmxSample.Progress;
+
+namespace LmxSample;
+
+/// <summary>The sample's command line: what it takes, what it does, what it prints.</summary>
+public static class SampleCommand
+{
+    public const string ProgramName = "LmxSample";
+    public const string HouseFileName = "sample-house.lmx";
+
+    /// <summary>Runs the sample; returns the exit status (0 on success, 1 on any failure).</summary>
+    /// <param name="outputIsTerminal">True draws a progress bar; false prints plain progress lines.</param>
+    public static int Run(string[] args, TextWriter output, TextWriter error, bool outputIsTerminal, int columns = 80)
+    {
+        var model = new Argument<string?>("model")
+        {
+            Description = "A glTF 2.0 model (.glb or .gltf) in metres with Y up. Without it, the embedded sample house is exported.",
+            Arity = ArgumentArity.ZeroOrOne,
+        };
+        var outputFile = new Option<string?>("--output", "-o")
+        {
+            Description = $"The document to write. Default: {HouseFileName}, or the model's name with .lmx, in the current folder.",
+            HelpName = "file",
+        };
+        var latitude = new Option<double>("--latitude")
+        {
+            Description = "The sun setting's latitude in degrees, north positive.",
+            DefaultValueFactory = _ => SunLocation.Default.LatitudeDegrees,
+            HelpName = "degrees",
+        };
+        var longitude = new Option<double>("--longitude")
+        {
+            Description = "The sun setting's longitude in degrees, east positive.",
+            DefaultValueFactory = _ => SunLocation.Default.LongitudeDegrees,
+            HelpName = "degrees",
+        };
+        var timeZone = new Option<double>("--time-zone")
+        {
+            Description = "The sun setting's time zone in hours from UTC.",
+            DefaultValueFactory = _ => SunLocation.Default.TimeZoneHours,
+            HelpName = "hours",
+        };
+        var root = new RootCommand(
+            "Exports a building to an LMX scene document through LmxExporterMgd.MgdLmxExporter, as a design " +
+            "application's add-in does: sun setting, views, materials, meshes, free triangles, then the export.")
+        {
+            model, outputFile, latitude, longitude, timeZone,
+        };
+
+        // A model named @something is a file, not a list of more arguments.
+        ParseResult parsed = root.Parse(args, new ParserConfiguration { ResponseFileTokenReplacer = null });
+        // --help and --version act on their own; everything else is the export below.
+        bool builtIn = parsed.Action is not null and not ParseErrorAction;
+        string? modelPath = parsed.GetValue(model);
+        if (!builtIn)
+        {
+            // An option this program does not know arrives as the model argument.
+            if (modelPath is not null && modelPath.StartsWith('-') && !File.Exists(modelPath))
+            {
+                error.WriteLine($"{ProgramName}: unknown option '{modelPath}' (see --help)");
+                return 1;
+            }
+            if (parsed.Errors.Count > 0)
+            {
+                error.WriteLine($"{ProgramName}: {string.Join("; ", parsed.Errors.Select(e => e.Message))} (see --help)");
+                return 1;
+            }
+        }
+        if (builtIn)
+        {
+            return parsed.Invoke(new InvocationConfiguration { Output = output, Error = error });
+        }
+
+        var sun = new SunLocation(parsed.GetValue(latitude), parsed.GetValue(longitude), parsed.GetValue(timeZone));
+        IExportProgress progress = outputIsTerminal ? new TerminalProgressBar(output, columns) : new PlainProgress(output);
+        try
+        {
+            ExportReport report = Execute(modelPath, parsed.GetValue(outputFile), sun, progress, out TimeSpan elapsed);
+            progress.End();
+            PrintSummary(output, report, elapsed);
+            return 0;
+        }
+        catch (Exception e) when (e is not OutOfMemoryException)
+        {
+            progress.End();
+            string message = e is SampleException ? e.Message : SampleException.FirstLine(e.Message);
+            error.WriteLine($"{ProgramName}: {message}");
+            return 1;
+        }
+    }
+
+    private static ExportReport Execute(string? modelPath, string? outputPath, SunLocation sun, IExportProgress progress,
+        out TimeSpan elapsed)
+    {
+        var clock = Stopwatch.StartNew();
+        if (sun.Problem() is string problem)
+        {
+            throw new SampleException(problem);
+        }
+        HostSunSetting sunSetting = sun.ToSunSetting("Sun");
+
+        HostModel host;
+        string target;
+        if (modelPath is null)
+        {
+            host = SampleHouse.Build(sunSetting);
+            target = outputPath ?? HouseFileName;
+        }
+        else
+        {
+            target = outputPath ?? Path.GetFileNameWithoutExtension(modelPath) + ".lmx";
+            if (string.Equals(Path.GetFullPath(target), Path.GetFullPath(modelPath), StringComparison.Ordinal))
+            {
+                throw new SampleException($"the output '{target}' is the model itself; choose another with --output");
+            }
+            progress.Stage($"Reading {modelPath}");
+            host = GltfModelConverter.Load(modelPath, sunSetting);
+        }
+
+        progress.Stage($"Sending {host.Name}: {host.Meshes.Count:N0} meshes, {host.TriangleCount:N0} triangles");
+        ExportReport report = ModelExporter.Export(host, target, progress);
+        elapsed = clock.Elapsed;
+        return report;
+    }
+
+    private static void PrintSummary(TextWriter output, ExportReport r, TimeSpan elapsed)
+    {
+        output.WriteLine($"Exported {r.ModelName} to {r.OutputPath} in {elapsed.TotalSeconds:0.00} s");
+        output.WriteLine($"  triangles     {r.Triangles:N0} ({r.MeshTriangles:N0} in {r.Meshes:N0} meshes, {r.FreeTriangles:N0} free)");
+        output.WriteLine($"  vertices      {r.Vertices:N0} sent");
+        output.WriteLine($"  materials     {r.Materials:N0}");
+        output.WriteLine($"  views         {r.Views:N0}{(r.ActiveView is null ? "" : $" (active: {r.ActiveView})")}");
+        output.WriteLine($"  sun settings  {r.SunSettings:N0}");
+        output.WriteLine($"  file          {r.OutputBytes:N0} bytes ({FormatSize(r.OutputBytes)})");
+    }
+
+    private static string FormatSize(long bytes) => bytes switch
+    {
+        < 1024 => $"{bytes} B",
+        < 1024 * 1024 => $"{bytes / 1024.0:0.0} KiB",
+        _ => $"{bytes / (1024.0 * 1024.0):0.0} MiB",
+    };
+}

@@ -1,0 +1,102 @@
+namespace LmxSample.Tests;
+
+public class CommandLineTests
+{
+    /// <summary>Lays out one case's input in <paramref name="folder"/> and gives its arguments.</summary>
+    private static string[] Arrange(string situation, TemporaryFolder folder)
+    {
+        string hutt = Path.Combine(RepositoryPaths.Buildings, "hutt-hub-revit2021.glb");
+        switch (situation)
+        {
+            case "missing model":
+                return [folder["nope.glb"]];
+            case "damaged glb":
+                File.WriteAllText(folder["broken.glb"], "this is not a glTF model");
+                return [folder["broken.glb"]];
+            case "truncated glb":
+                File.WriteAllBytes(folder["cut.glb"], File.ReadAllBytes(hutt)[..4096]);
+                return [folder["cut.glb"]];
+            case "damaged gltf":
+                File.WriteAllText(folder["broken.gltf"], "{ \"asset\": ");
+                return [folder["broken.gltf"]];
+            case "unsupported type":
+                File.WriteAllText(folder["model.obj"], "v 0 0 0\n");
+                return [folder["model.obj"]];
+            case "missing folder":
+                return ["--output", folder["no-such-folder/out.lmx"]];
+            case "output is a folder":
+                return ["--output", Directory.CreateDirectory(folder["sub"]).FullName];
+            case "unopenable output":
+                // Passes the early checks; the exporter's own open fails.
+                return ["--output", folder[new string('x', 300) + ".lmx"]];
+            case "output is the model":
+                File.Copy(hutt, folder["hutt.glb"]);
+                return [folder["hutt.glb"], "--output", folder["hutt.glb"]];
+            case "latitude out of range":
+                return ["--latitude", "95"];
+            case "unknown option":
+                return ["--colour", "red"];
+            default:
+                throw new ArgumentException(situation);
+        }
+    }
+
+    [Theory]
+    [InlineData("missing model", "model file not found")]
+    [InlineData("damaged glb", "cannot read model")]
+    [InlineData("truncated glb", "cannot read model")]
+    [InlineData("damaged gltf", "cannot read model")]
+    [InlineData("unsupported type", "unsupported model type '.obj'")]
+    [InlineData("missing folder", "does not exist")]
+    [InlineData("output is a folder", "is a folder")]
+    [InlineData("unopenable output", "cannot write")]
+    [InlineData("output is the model", "is the model itself")]
+    [InlineData("latitude out of range", "latitude 95 is outside")]
+    [InlineData("unknown option", "--colour")]
+    public void Bad_input_gives_one_line_and_leaves_no_file(string situation, string expected)
+    {
+        using var folder = new TemporaryFolder();
+        string[] args = Arrange(situation, folder);
+        string[] before = folder.FileNames();
+        Dictionary<string, byte[]> contents = before.ToDictionary(f => f, f => File.ReadAllBytes(folder[f]));
+
+        SampleRun run = SampleRun.Start(folder.Path, args);
+
+        Assert.True(run.ExitCode != 0, run.ToString());
+        string line = Assert.Single(run.ErrorLines);
+        Assert.StartsWith("LmxSample: ", line);
+        Assert.Contains(expected, line);
+        Assert.DoesNotContain("   at ", run.Output + run.Error);
+        // Nothing written, nothing half-written, nothing changed.
+        Assert.Equal(before, folder.FileNames());
+        Assert.All(before, f => Assert.Equal(contents[f], File.ReadAllBytes(folder[f])));
+    }
+
+    [Fact]
+    public void A_failed_export_keeps_the_document_that_was_there()
+    {
+        using var folder = new TemporaryFolder();
+        File.WriteAllText(folder["broken.glb"], "this is not a glTF model");
+        File.WriteAllText(folder["keep.lmx"], "the earlier document");
+
+        SampleRun run = SampleRun.Start(folder.Path, "broken.glb", "--output", "keep.lmx");
+
+        Assert.NotEqual(0, run.ExitCode);
+        Assert.Equal("the earlier document", File.ReadAllText(folder["keep.lmx"]));
+    }
+
+    [Fact]
+    public void Help_explains_the_options()
+    {
+        using var folder = new TemporaryFolder();
+
+        SampleRun run = SampleRun.Start(folder.Path, "--help");
+
+        Assert.True(run.ExitCode == 0, run.ToString());
+        foreach (string word in new[] { "Usage:", "<model>", "--output", "--latitude", "--longitude", "--time-zone", "--help" })
+        {
+            Assert.Contains(word, run.Output);
+        }
+        Assert.Empty(folder.FileNames());
+    }
+}

@@ -1,0 +1,94 @@
+using System.Text.Json;
+using LmxSample.Gltf;
+using LmxSample.Model;
+using SharpGLTF.Schema2;
+
+namespace LmxSample.Tests;
+
+/// <summary>Each real building, exported through the sample program and read back: nothing lost.</summary>
+public class FixtureBuildingTests
+{
+    // Madrid: away from round values, so that the minutes do not sit on a boundary.
+    private const double Latitude = 40.4168, Longitude = -3.7038, TimeZone = 1;
+
+    public static TheoryData<string> Buildings => new(
+        Directory.GetFiles(RepositoryPaths.Buildings, "*.glb").Select(Path.GetFileNameWithoutExtension).Order()!);
+
+    [Theory]
+    [MemberData(nameof(Buildings))]
+    public void Building_exports_without_loss(string building)
+    {
+        string glb = Path.Combine(RepositoryPaths.Buildings, building + ".glb");
+        using JsonDocument fixture = JsonDocument.Parse(File.ReadAllText(Path.ChangeExtension(glb, ".json")));
+        JsonElement counts = fixture.RootElement.GetProperty("counts");
+        using var folder = new TemporaryFolder();
+        string output = folder[building + ".lmx"];
+
+        SampleRun run = SampleRun.Start(folder.Path, glb, "--output", output,
+            "--latitude", $"{Latitude}", "--longitude", $"{Longitude}", "--time-zone", $"{TimeZone}");
+        Assert.True(run.ExitCode == 0, run.ToString());
+        JsonElement document = LmxInspect.Summary(output);
+
+        // Every triangle is a polygon; the points are the vertices that stay apart under the merge rule.
+        HostModel sent = GltfModelConverter.Load(glb, new SunLocation(Latitude, Longitude, TimeZone).ToSunSetting("Sun"));
+        JsonElement definition = document.GetProperty("definitions")[0];
+        Assert.Equal(counts.GetProperty("triangles").GetInt64(), definition.GetProperty("polygonCount").GetInt64());
+        Assert.Equal(counts.GetProperty("vertices").GetInt64(), sent.AllVertices().LongCount());
+        Assert.Equal(VertexKey.DistinctCount(sent.AllVertices()), definition.GetProperty("pointCount").GetInt64());
+
+        // The model's materials in order, then the exporter's own grey.
+        string[] gltfMaterials = ModelRoot.Load(glb).LogicalMaterials.Select(m => m.Name).ToArray();
+        Assert.Equal(counts.GetProperty("materials").GetInt32(), gltfMaterials.Length);
+        Assert.Equal([.. gltfMaterials, "DEFAULT"], LmxInspect.MaterialNames(document));
+        JsonElement[] properties = LmxInspect.MaterialProperties(document);
+        Assert.Equal(counts.GetProperty("blendMaterials").GetInt32(),
+            properties.Count(p => p.GetProperty("transparency").ValueKind != JsonValueKind.Null));
+
+        AssertViewsFrame(document, fixture.RootElement.GetProperty("bboxMetres"));
+        AssertSun(document);
+    }
+
+    private static void AssertViewsFrame(JsonElement document, JsonElement bboxMetres)
+    {
+        // The box centre, from the fixture's own figures (rounded to 0.1 mm): glTF (x, y, z) metres
+        // is (x, -z, y) in the document's centimetres.
+        double[] min = bboxMetres.GetProperty("min").EnumerateArray().Select(v => v.GetDouble()).ToArray();
+        double[] max = bboxMetres.GetProperty("max").EnumerateArray().Select(v => v.GetDouble()).ToArray();
+        double[] centre = [50 * (min[0] + max[0]), -50 * (min[2] + max[2]), 50 * (min[1] + max[1])];
+
+        JsonElement camera = Assert.Single(document.GetProperty("cameras").EnumerateArray());
+        Assert.Equal("3D View", camera.GetProperty("name").GetString());
+        Assert.True(camera.GetProperty("current").GetBoolean());
+        Assert.Equal("Sun", camera.GetProperty("heliodon").GetString());
+        AssertNear(centre, camera.GetProperty("target"));
+
+        JsonElement top = Assert.Single(document.GetProperty("parallelViews").EnumerateArray());
+        Assert.Equal("Top", top.GetProperty("name").GetString());
+        Assert.Equal(0, top.GetProperty("current").GetInt32());
+        Assert.Equal("Sun", top.GetProperty("heliodon").GetString());
+        double[] above = top.GetProperty("position").EnumerateArray().Select(v => v.GetDouble()).ToArray();
+        AssertNear([centre[0], centre[1]], above[..2]);
+        Assert.True(above[2] > 100 * max[1], "the top view looks down from above the model");
+    }
+
+    private static void AssertSun(JsonElement document)
+    {
+        JsonElement sun = Assert.Single(document.GetProperty("heliodons").EnumerateArray());
+        Assert.Equal("Sun", sun.GetProperty("name").GetString());
+        Assert.Equal((int)(Latitude * 60), sun.GetProperty("latitude").GetInt32());
+        Assert.Equal((int)(Longitude * 60), sun.GetProperty("longitude").GetInt32());
+        Assert.Equal((int)(TimeZone * 60), sun.GetProperty("timeZone").GetInt32());
+    }
+
+    private static void AssertNear(double[] expected, JsonElement actual) =>
+        AssertNear(expected, actual.EnumerateArray().Select(v => v.GetDouble()).ToArray());
+
+    private static void AssertNear(double[] expected, double[] actual)
+    {
+        Assert.Equal(expected.Length, actual.Length);
+        for (int i = 0; i < expected.Length; i++)
+        {
+            Assert.True(Math.Abs(expected[i] - actual[i]) < 0.1, $"component {i}: {actual[i]} is not {expected[i]}");
+        }
+    }
+}

@@ -1,0 +1,125 @@
+using LmxSample.Gltf;
+using LmxSample.Model;
+
+namespace LmxSample.Tests;
+
+public class GltfConversionTests
+{
+    private static readonly HostSunSetting Sun = new("Sun", 0.5, 0.25, 2);
+
+    private static HostModel Load(System.Text.Json.Nodes.JsonObject scene)
+    {
+        using var folder = new TemporaryFolder();
+        return GltfModelConverter.Load(TinyGltf.Write(folder, "tiny.gltf", scene), Sun);
+    }
+
+    private static HostVector Feet(double x, double y, double z) => new(x / 0.3048, y / 0.3048, z / 0.3048);
+
+    [Fact]
+    public void Nodes_are_flattened_into_feet_with_z_up()
+    {
+        HostModel model = Load(TinyGltf.Scene());
+
+        // Three primitives under the moved parent, then three as they are.
+        Assert.Equal(6, model.Meshes.Count);
+        Assert.Equal(6, model.TriangleCount);
+        Assert.Equal([0, 1, -1, 0, 1, -1], model.Meshes.Select(m => m.MaterialIndex));
+        Assert.All(model.Meshes, m => Assert.Equal([0u, 1u, 2u], m.Indices));
+
+        // glTF (x, y, z) in metres is the host's (x, -z, y) in feet.
+        Assert.Equal([Feet(12, -6, 4), Feet(10, -0.0, 0), Feet(10, -0.0, 2)], model.Meshes[0].Vertices);
+        Assert.Equal([Feet(1, -3, 2), Feet(0, -0.0, 0), Feet(0, -0.0, 1)], model.Meshes[3].Vertices);
+        // Unmoved nodes keep the coordinates bit for bit, the sign of a zero included.
+        Assert.True(double.IsNegative(model.Meshes[3].Vertices[1].Y));
+    }
+
+    [Fact]
+    public void Materials_keep_their_order_colour_and_blended_alpha()
+    {
+        HostModel model = Load(TinyGltf.Scene());
+
+        Assert.Equal(
+            [
+                new HostMaterial("Glass", 0.5, 0.25, 1.0, 0.75),
+                new HostMaterial("Glass #1", 1.0, 1.0, 1.0, 0.0), // opaque: its alpha does not count
+                new HostMaterial("Material 2", 1.0, 1.0, 1.0, 0.0),
+            ],
+            model.Materials);
+        Assert.Equal([Sun], model.SunSettings);
+    }
+
+    [Fact]
+    public void Without_cameras_two_views_frame_the_model()
+    {
+        HostModel model = Load(TinyGltf.Scene());
+        HostBounds bounds = model.Bounds();
+
+        Assert.Collection(model.Views,
+            perspective =>
+            {
+                Assert.True(perspective.IsActive);
+                Assert.True(perspective.IsPerspective);
+                // Seen from above a corner, looking at the centre; the direction points back to the eye.
+                HostVector toEye = (perspective.EyePosition - bounds.Center).Normalized();
+                Assert.Equal(0, (toEye - perspective.ViewDirection).Length, 9);
+                Assert.True(perspective.EyePosition.Z > bounds.Max.Z);
+                Assert.Equal(0, HostVector.Dot(perspective.ViewDirection, perspective.UpDirection), 9);
+            },
+            top =>
+            {
+                Assert.False(top.IsActive);
+                Assert.False(top.IsPerspective);
+                Assert.Equal(HostVector.UnitZ, top.ViewDirection);
+                Assert.True(top.EyePosition.Z > bounds.Max.Z);
+            });
+        Assert.All(model.Views, v => Assert.Equal(0, v.SunSettingIndex));
+    }
+
+    [Fact]
+    public void Cameras_become_the_views()
+    {
+        HostModel model = Load(TinyGltf.WithCameras());
+
+        Assert.Collection(model.Views,
+            eye =>
+            {
+                Assert.Equal(("Eye", true, true), (eye.Name, eye.IsActive, eye.IsPerspective));
+                Assert.Equal(Feet(0, -20, 10), eye.EyePosition);
+                Assert.Equal(new HostVector(0, -1, 0), eye.ViewDirection);
+                Assert.Equal(HostVector.UnitZ, eye.UpDirection);
+            },
+            above =>
+            {
+                Assert.Equal(("Above", false, false), (above.Name, above.IsActive, above.IsPerspective));
+                Assert.Equal(0, (above.EyePosition - Feet(0, 0, 50)).Length, 5);
+                Assert.Equal(0, (above.ViewDirection - HostVector.UnitZ).Length, 6);
+                Assert.Equal(0, (above.UpDirection - new HostVector(0, 1, 0)).Length, 6);
+            });
+    }
+
+    [Theory]
+    [InlineData("../outside.bin")]
+    [InlineData("/etc/hostname")]
+    public void Buffers_outside_the_models_folder_are_not_read(string uri)
+    {
+        using var folder = new TemporaryFolder();
+        Directory.CreateDirectory(folder["model"]);
+        File.WriteAllBytes(folder["outside.bin"], new byte[36]);
+        string path = Path.Combine(folder["model"], "tiny.gltf");
+        File.WriteAllText(path, TinyGltf.Scene(uri).ToJsonString());
+
+        var refusal = Assert.Throws<SampleException>(() => GltfModelConverter.Load(path, Sun));
+        Assert.Contains("outside its own folder", refusal.Message);
+    }
+
+    [Fact]
+    public void A_buffer_beside_the_model_is_read()
+    {
+        using var folder = new TemporaryFolder();
+        string dataUri = TinyGltf.Scene()["buffers"]![0]!["uri"]!.GetValue<string>();
+        File.WriteAllBytes(folder["tiny.bin"], Convert.FromBase64String(dataUri[(dataUri.IndexOf(',') + 1)..]));
+        string path = TinyGltf.Write(folder, "tiny.gltf", TinyGltf.Scene("tiny.bin"));
+
+        Assert.Equal(6, GltfModelConverter.Load(path, Sun).TriangleCount);
+    }
+}
