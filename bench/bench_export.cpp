@@ -1,0 +1,128 @@
+// The export of a 2M-triangle scene (pulling every point and polygon through the storage's
+// callbacks and writing the document) against writing as many bytes with plain fwrite in the same
+// folder. Collection is not timed. Medians of a few runs in one process.
+//
+//   bench_export [folder] [runs]
+//
+// Prints "name: value" lines; export_vs_fwrite is the ratio of the two medians. The export syncs
+// its file before putting it in place, so export_vs_fwrite_fsync compares it with an fwrite that
+// is flushed and synced too.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exporter/LmxExporter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kSide = 1000;  // kSide x kSide quads: 2,000,000 triangles, 1,002,001 vertices
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+void collect(LmxExporter& exporter) {
+    const int32_t stone = exporter.AddMaterial("Stone", 0.6, 0.6, 0.55, 0.0);
+    const int32_t glass = exporter.AddMaterial("Glass", 0.2, 0.3, 0.4, 0.7);
+    exporter.BeginMesh();
+    for (uint32_t j = 0; j <= kSide; ++j)
+        for (uint32_t i = 0; i <= kSide; ++i)
+            exporter.AddMeshVertex({i * 0.37, j * 0.41, 0.01 * static_cast<double>((i * 7 + j * 13) % 101)});
+    for (uint32_t j = 0; j < kSide; ++j) {
+        for (uint32_t i = 0; i < kSide; ++i) {
+            const uint32_t a = j * (kSide + 1) + i;
+            const uint32_t b = a + 1;
+            const uint32_t c = a + kSide + 1;
+            const uint32_t d = c + 1;
+            exporter.AddMeshTriangle(a, b, d, (i + j) % 3 == 0 ? glass : stone);
+            exporter.AddMeshTriangle(a, d, c, (i + j) % 5 == 0 ? -1 : stone);
+        }
+    }
+    exporter.EndMesh();
+}
+
+/** Writes size bytes to path with fwrite in 64 KiB pieces; with sync, flushes and syncs first. */
+double timeFwrite(const std::string& path, uintmax_t size, bool sync) {
+    static const std::vector<char> piece(64 * 1024, 'x');
+    const Clock::time_point start = Clock::now();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    for (uintmax_t left = size; left != 0;) {
+        const size_t n = static_cast<size_t>(std::min<uintmax_t>(left, piece.size()));
+        if (std::fwrite(piece.data(), 1, n, file) != n) {
+            std::perror("fwrite");
+            std::exit(1);
+        }
+        left -= n;
+    }
+    if (sync && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+        std::perror("fsync");
+        std::exit(1);
+    }
+    if (std::fclose(file) != 0) {
+        std::perror("fclose");
+        std::exit(1);
+    }
+    return seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string target = (folder / "bench_export.lmx").string();
+    const std::string plain = (folder / "bench_export.fwrite").string();
+
+    LmxExporter exporter;
+    const Clock::time_point collectStart = Clock::now();
+    collect(exporter);
+    const double collectTime = seconds(collectStart);
+
+    std::vector<double> exportTimes, fwriteTimes, fwriteSyncTimes;
+    uintmax_t bytes = 0;
+    for (int run = 0; run < runs; ++run) {
+        const Clock::time_point start = Clock::now();
+        if (!exporter.Export(target.c_str())) {
+            std::fprintf(stderr, "bench_export: the export failed\n");
+            return 1;
+        }
+        exportTimes.push_back(seconds(start));
+        bytes = std::filesystem::file_size(target);
+        fwriteTimes.push_back(timeFwrite(plain, bytes, false));
+        fwriteSyncTimes.push_back(timeFwrite(plain, bytes, true));
+    }
+    std::filesystem::remove(target);
+    std::filesystem::remove(plain);
+
+    const double exportMedian = median(exportTimes);
+    const double fwriteMedian = median(fwriteTimes);
+    const double fwriteSyncMedian = median(fwriteSyncTimes);
+    std::printf("triangles: %u\n", exporter.storage().scene().faceCount());
+    std::printf("vertices: %u\n", exporter.storage().scene().vertexCount());
+    std::printf("document_bytes: %ju\n", bytes);
+    std::printf("runs: %d\n", runs);
+    std::printf("collect_s: %.3f\n", collectTime);
+    std::printf("export_s: %.3f\n", exportMedian);
+    std::printf("fwrite_s: %.3f\n", fwriteMedian);
+    std::printf("fwrite_fsync_s: %.3f\n", fwriteSyncMedian);
+    std::printf("export_vs_fwrite: %.2f\n", exportMedian / fwriteMedian);
+    std::printf("export_vs_fwrite_fsync: %.2f\n", exportMedian / fwriteSyncMedian);
+    return 0;
+}
