@@ -19,6 +19,9 @@ public class CommandLineTests
             case "damaged gltf":
                 File.WriteAllText(folder["broken.gltf"], "{ \"asset\": ");
                 return [folder["broken.gltf"]];
+            case "empty model":
+                File.WriteAllText(folder["empty.gltf"], "{ \"asset\": { \"version\": \"2.0\" } }");
+                return [folder["empty.gltf"]];
             case "unsupported type":
                 File.WriteAllText(folder["model.obj"], "v 0 0 0\n");
                 return [folder["model.obj"]];
@@ -46,6 +49,7 @@ public class CommandLineTests
     [InlineData("damaged glb", "cannot read model")]
     [InlineData("truncated glb", "cannot read model")]
     [InlineData("damaged gltf", "cannot read model")]
+    [InlineData("empty model", "nothing to export")]
     [InlineData("unsupported type", "unsupported model type '.obj'")]
     [InlineData("missing folder", "does not exist")]
     [InlineData("output is a folder", "is a folder")]
