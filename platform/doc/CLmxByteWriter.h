@@ -53,6 +53,24 @@ public:
         bytes(words, sizeof words);
     }
 
+    /**
+     * Room for inLength bytes (at most kCapacity) in the buffer, flushing first when needed; the
+     * caller fills some of it and hands the count filled to commit().
+     */
+    unsigned char* room(size_t inLength) {
+        if (inLength > kCapacity - m_used) flush();
+        return m_buffer.get() + m_used;
+    }
+    void commit(size_t inLength) { m_used += inLength; }
+
+    /** Stores inValue little-endian at inAt; returns the byte after it. */
+    template <typename T>
+    static unsigned char* put(unsigned char* inAt, T inValue) {
+        if constexpr (std::endian::native == std::endian::big) inValue = swapped(inValue);
+        std::memcpy(inAt, &inValue, sizeof inValue);
+        return inAt + sizeof inValue;
+    }
+
     /** Hands what the buffer holds to the stream. */
     void flush();
 

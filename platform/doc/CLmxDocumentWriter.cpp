@@ -1,5 +1,7 @@
 #include "platform/doc/CLmxDocumentWriter.h"
 
+#include <algorithm>
+#include <bit>
 #include <unordered_set>
 
 #include "platform/doc/CLmxMgr.h"
@@ -168,18 +170,37 @@ bool CLmxDocumentWriter::geometry(ILmxExtStorageWriter::IWriter& inWriter) {
     for (uint32_t i = 0; i < polygonCount; ++i) {
         m_polygon.reset();
         if (!inWriter.getPolygon(&m_polygon, i)) return false;
-        const auto& corners = m_polygon.corners();
-        m_out.i32(m_polygon.material());
-        m_out.u32(static_cast<uint32_t>(corners.size()));
-        for (const CLmxVertex& corner : corners) {
-            if (corner.getIndex() < 0 || static_cast<uint32_t>(corner.getIndex()) >= pointCount) return false;
-            m_out.i32(corner.getIndex());
-            m_out.i32(corner.getFlags());
+        if (!polygon(pointCount)) return false;
+    }
+    return true;
+}
+
+bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
+    // Straight into the buffer: the record head, then the corners a run at a time.
+    constexpr size_t kRun = 1024;
+    constexpr size_t kLargestCorner = layout::kMinCorner + layout::kUVSize;
+    const auto& corners = m_polygon.corners();
+
+    unsigned char* at = m_out.room(layout::kMinPolygon);
+    at = CLmxByteWriter::put(at, static_cast<uint32_t>(m_polygon.material()));
+    CLmxByteWriter::put(at, static_cast<uint32_t>(corners.size()));
+    m_out.commit(layout::kMinPolygon);
+
+    for (size_t first = 0; first < corners.size(); first += kRun) {
+        const size_t last = std::min(corners.size(), first + kRun);
+        unsigned char* const start = m_out.room((last - first) * kLargestCorner);
+        at = start;
+        for (size_t k = first; k < last; ++k) {
+            const CLmxVertex& corner = corners[k];
+            if (static_cast<uint32_t>(corner.getIndex()) >= inPointCount) return false;  // negative too
+            at = CLmxByteWriter::put(at, static_cast<uint32_t>(corner.getIndex()));
+            at = CLmxByteWriter::put(at, static_cast<uint32_t>(corner.getFlags()));
             if (corner.getUseUV()) {
-                m_out.f32(corner.getU());
-                m_out.f32(corner.getV());
+                at = CLmxByteWriter::put(at, std::bit_cast<uint32_t>(corner.getU()));
+                at = CLmxByteWriter::put(at, std::bit_cast<uint32_t>(corner.getV()));
             }
         }
+        m_out.commit(static_cast<size_t>(at - start));
     }
     return true;
 }

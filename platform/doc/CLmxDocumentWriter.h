@@ -43,6 +43,8 @@ private:
     void optionalUuid(const std::optional<CLmxUUID>& inValue);
     bool definition(const CLmxObjectDefinition& inDefinition);
     bool geometry(ILmxExtStorageWriter::IWriter& inWriter);
+    /** Writes the polygon just pulled; false when a corner names no point. */
+    bool polygon(uint32_t inPointCount);
 
     const CLmxMgr& m_mgr;
     ILmxExtStorageWriter& m_storage;

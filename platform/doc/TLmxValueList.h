@@ -29,23 +29,22 @@ public:
     T* getAt(int inIndex) override { return inRange(inIndex) ? &m_values[inIndex] : nullptr; }
 
     T* createAt(int inIndex) override {
-        if (inIndex == -1) {
-            // The polygon corner path: no allocation once the vector has grown to a polygon's size.
-            try {
-                return &m_values.emplace_back();
-            } catch (const std::bad_alloc&) {
-                return nullptr;
-            }
-        }
-        if (inIndex < 0 || inIndex > getCount()) return nullptr;
+        // The polygon corner path: an append into room the vector already has.
+        if (inIndex == -1 && m_values.size() < m_values.capacity()) return &m_values.emplace_back();
+        return grow(inIndex);
+    }
+
+private:
+    T* grow(int inIndex) {
+        if (inIndex < -1 || inIndex > getCount()) return nullptr;
         try {
+            if (inIndex == -1) return &m_values.emplace_back();
             return &*m_values.insert(m_values.begin() + inIndex, T{});
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
     }
 
-private:
     bool inRange(int inIndex) const { return inIndex >= 0 && static_cast<size_t>(inIndex) < m_values.size(); }
 
     std::vector<T>& m_values;

@@ -168,6 +168,33 @@ TEST(LmxWriteDocument, PolygonsGetACornerCollectionAndMaterialMinusOneWhenNeverS
     EXPECT_TRUE(polygons[1].corners.empty());  // corners of one polygon never carry into the next
 }
 
+TEST(LmxWriteDocument, APolygonLargerThanTheOutputBufferIsWrittenWhole) {
+    Fixture f;
+    f.addDefinition();
+    f.storage.log = false;
+    f.storage.geometry.points.resize(7);
+    test::TestPolygon large{3, true, {}};
+    for (int k = 0; k < 5000; ++k) {
+        large.corners.push_back(k % 2 ? corner(k % 7) : corner(k % 7, k * 0.5f, -k * 0.25f));
+    }
+    f.storage.geometry.polygons = {large, {1, true, {corner(6), corner(5), corner(4)}}};
+    ASSERT_TRUE(f.write());
+
+    const doc::Document read = doc::readDocument(f.stream.bytes);
+    const auto& polygons = read.definitions[0].polygons;
+    ASSERT_EQ(polygons.size(), 2u);
+    ASSERT_EQ(polygons[0].corners.size(), 5000u);
+    for (int k = 0; k < 5000; ++k) {
+        const doc::Corner& c = polygons[0].corners[k];
+        ASSERT_EQ(c.point, k % 7) << k;
+        ASSERT_EQ(c.hasUV(), k % 2 == 0) << k;
+        if (c.hasUV()) {
+            ASSERT_EQ(c.v, -k * 0.25f) << k;
+        }
+    }
+    EXPECT_EQ(polygons[1].corners[0].point, 6);
+}
+
 TEST(LmxWriteDocument, GeometryReachesTheStreamInFewLargeWrites) {
     auto mgr = test::newManager();
     mgr->getObjectDefinitionMgr()->createAt(-1);
