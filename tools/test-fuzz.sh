@@ -5,7 +5,7 @@
 # is copied to tests/platform/fuzz-regressions/, where the native tests replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${LMX_FUZZ_SECONDS:-55}
+seconds=${LMX_FUZZ_SECONDS:-50}
 build=build-fuzz
 regressions=tests/platform/fuzz-regressions
 

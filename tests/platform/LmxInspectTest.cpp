@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,13 +24,18 @@ struct ToolRun {
     std::string err;
 };
 
+/** A path of its own for each process and name: ctest runs the tests side by side. */
+std::string tempPath(const std::string& inName) {
+    return ::testing::TempDir() + "lmx-inspect-" + std::to_string(getpid()) + "-" + inName;
+}
+
 std::string slurp(const std::string& inPath) {
     std::ifstream in(inPath, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 ToolRun inspect(const std::string& inArguments) {
-    const std::string errPath = ::testing::TempDir() + "lmx-inspect-stderr.txt";
+    const std::string errPath = tempPath("stderr.txt");
     const std::string command =
         std::string(LMX_BINARY_DIR) + "/tools/lmx-inspect/lmx-inspect " + inArguments + " 2>" + errPath;
     ToolRun run;
@@ -41,13 +47,8 @@ ToolRun inspect(const std::string& inArguments) {
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.err = slurp(errPath);
+    std::remove(errPath.c_str());
     return run;
-}
-
-std::string saved(const std::vector<std::byte>& inBytes, const std::string& inName) {
-    const std::string path = ::testing::TempDir() + inName;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(inBytes.data()), inBytes.size());
-    return path;
 }
 
 /** inText with every "{name}" replaced by the hex identifier given for it. */
@@ -104,9 +105,21 @@ protected:
                {"view", view->getBasicData()->getUUID()}};
     }
 
+    void TearDown() override {
+        for (const std::string& path : files) std::remove(path.c_str());
+    }
+
+    std::string saved(const std::vector<std::byte>& inBytes, const std::string& inName) {
+        const std::string path = tempPath(inName);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(inBytes.data()), inBytes.size());
+        files.push_back(path);
+        return path;
+    }
+
     TLmxComPtr<ILmxMgr> mgr = test::newManager();
     test::TestGeometry geometry;
     std::vector<std::byte> bytes;
+    std::vector<std::string> files;
     std::vector<std::pair<std::string, CLmxUUID>> ids;
 };
 
