@@ -8,6 +8,15 @@ using System.Diagnostics;
 using System.Runtime.InteropServices;
 using LmxExporterMgd;
 
+foreach (string library in new[] { "liblmxexporter.so", "liblmxdoc.so", "liblmxexporter_bench.so" })
+{
+    if (!File.Exists(Path.Combine(AppContext.BaseDirectory, library)))
+    {
+        Console.Error.WriteLine($"bench: {library} is not beside the program: build the native parts (tools/test-native.sh) and build again");
+        return 1;
+    }
+}
+
 const int Repetitions = 7;
 const int QuadsX = 1000;
 const int QuadsY = 500;
