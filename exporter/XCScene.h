@@ -6,10 +6,14 @@
 // Counts and indices are 32-bit; nothing is ever removed, so indices stay valid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "exporter/XCVertexIndex.h"
 
 class XCScene {
 public:
@@ -186,5 +190,25 @@ public:
     Vertex bboxmax() const;
 
 private:
-    // The layout is the implementation's own (flat arrays and a hash index); see XCScene.cpp.
+    // Flat storage: faces are runs of m_corners. While every face is a triangle, face i starts at 3 * i
+    // and m_faceStarts stays empty; the first other face fills it (one start per face, plus the end).
+    // Texture indices are rare, so only faces that have them are listed.
+    std::vector<Vertex> m_vertices;
+    XCVertexIndex m_vertexIndex;
+    std::vector<VertexTexture> m_vertexTextures;
+    std::vector<int32_t> m_vertexTextureTable;
+    std::vector<uint32_t> m_corners;
+    std::vector<int32_t> m_faceMaterials;
+    std::vector<size_t> m_faceStarts;
+    std::vector<uint32_t> m_texturedFaces;    // ascending face indices
+    std::vector<size_t> m_textureStarts;      // where each listed face's indices start in m_textureIndices
+    std::vector<uint32_t> m_textureIndices;
+    std::vector<std::unique_ptr<Material>> m_materials;
+    std::map<std::string, uint32_t> m_materialIndexByName;
+    Vertex m_bboxMin;
+    Vertex m_bboxMax;
+
+    uint32_t appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot);
+    void appendFace(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
+                    uint32_t textureCount, int32_t materialIndex);
 };

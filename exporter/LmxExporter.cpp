@@ -1,0 +1,39 @@
+// LmxExporter: every collecting call and query goes to the storage unchanged. Export is in
+// LmxExporterExport.cpp.
+#include "exporter/LmxExporter.h"
+
+LmxExporter::LmxExporter() = default;
+
+LmxExporter::~LmxExporter() = default;
+
+bool LmxExporter::IsEmpty() const { return m_storage.isEmpty(); }
+
+int32_t LmxExporter::AddHeliodon(const char* name, double latitude, double longitude, double timezone) {
+    return m_storage.addHeliodon(name, latitude, longitude, timezone);
+}
+
+int32_t LmxExporter::AddView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex,
+                             int32_t scale, const XCScene::Vertex& eyePosition, const XCScene::Vertex& viewDirection,
+                             const XCScene::Vertex& upDirection) {
+    return m_storage.addView(name, isActive, isPerspective, heliodonIndex, scale, eyePosition, viewDirection,
+                             upDirection);
+}
+
+int32_t LmxExporter::AddMaterial(const char* name, double r, double g, double b, double transparency) {
+    return m_storage.addMaterial(name, r, g, b, transparency);
+}
+
+void LmxExporter::AddTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2, const XCScene::Vertex& v3,
+                              int32_t materialIndex) {
+    m_storage.addTriangle(v1, v2, v3, materialIndex);
+}
+
+void LmxExporter::BeginMesh() { m_storage.beginMesh(); }
+
+void LmxExporter::AddMeshVertex(const XCScene::Vertex& v) { m_storage.addMeshVertex(v); }
+
+void LmxExporter::AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
+    m_storage.addMeshTriangle(v1, v2, v3, materialIndex);
+}
+
+void LmxExporter::EndMesh() { m_storage.endMesh(); }

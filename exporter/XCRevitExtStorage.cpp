@@ -1,0 +1,69 @@
+// XCRevitExtStorage: construction and the collecting operations.
+#include "exporter/XCRevitExtStorage.h"
+
+#include <memory>
+
+namespace {
+constexpr uint32_t kNoVertex = 0xFFFFFFFFu;  // a corner the scene rejects
+}
+
+XCRevitExtStorage::XCRevitExtStorage()
+    : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}
+
+// The scene goes first; the view and heliodon lists, then the base, follow as members and base.
+XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
+
+bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m_scene->faceCount() == 0; }
+
+int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
+    const int32_t index = static_cast<int32_t>(m_heliodons.size());
+    m_heliodons.push_back(Heliodon{name, latitude, longitude, timeZone});
+    return index;
+}
+
+int32_t XCRevitExtStorage::addView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex,
+                                   int32_t scale, const XCScene::Vertex& eyePosition,
+                                   const XCScene::Vertex& viewDirection, const XCScene::Vertex& upDirection) {
+    const int32_t index = static_cast<int32_t>(m_views.size());
+    m_views.push_back(
+        View{name, isActive, isPerspective, heliodonIndex, scale, eyePosition, viewDirection, upDirection});
+    return index;
+}
+
+int32_t XCRevitExtStorage::addMaterial(const char* name, double r, double g, double b, double transparency) {
+    int32_t index;
+    if (m_scene->findMaterial(name, index)) return index;  // the first colour stays
+    auto material = std::make_unique<XCScene::Material>(name);
+    material->setDiffuse(r, g, b);
+    // An opaque material carries no opacity at all.
+    if (transparency != 0.0) material->setOpacity(1.0 - transparency);
+    if (m_scene->addMaterial(material.get(), index)) material.release();
+    return index;
+}
+
+void XCRevitExtStorage::addTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2,
+                                    const XCScene::Vertex& v3, int32_t materialIndex) {
+    const uint32_t a = static_cast<uint32_t>(m_scene->addVertex(v1));
+    const uint32_t b = static_cast<uint32_t>(m_scene->addVertex(v2));
+    const uint32_t c = static_cast<uint32_t>(m_scene->addVertex(v3));
+    m_scene->addTriangleFace(a, b, c, materialIndex);
+}
+
+void XCRevitExtStorage::beginMesh() { m_meshVertexIndices.clear(); }
+
+void XCRevitExtStorage::addMeshVertex(const XCScene::Vertex& v) {
+    const uint32_t index = static_cast<uint32_t>(m_scene->addVertex(v));
+    m_meshVertexIndices.push_back(index);
+}
+
+void XCRevitExtStorage::addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
+    // A local index that names no vertex of the current mesh becomes a corner the scene rejects.
+    const size_t count = m_meshVertexIndices.size();
+    const uint32_t* const local = m_meshVertexIndices.data();
+    const uint32_t a = v1 < count ? local[v1] : kNoVertex;
+    const uint32_t b = v2 < count ? local[v2] : kNoVertex;
+    const uint32_t c = v3 < count ? local[v3] : kNoVertex;
+    m_scene->addTriangleFace(a, b, c, materialIndex);
+}
+
+void XCRevitExtStorage::endMesh() {}

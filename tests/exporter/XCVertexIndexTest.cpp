@@ -1,0 +1,55 @@
+#include "exporter/XCVertexIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Enters each position with its hash, the way the scene does: probe, grow when needed, enter.
+class IndexFixture : public ::testing::Test {
+protected:
+    uint32_t find(uint64_t hash, uint32_t key) {
+        uint64_t* slot = m_index.probe(hash, [&](uint32_t position) { return m_keys[position] == key; });
+        if (*slot != 0) return XCVertexIndex::positionIn(slot);
+        const uint32_t position = static_cast<uint32_t>(m_keys.size());
+        if (m_index.needsGrow(position)) {
+            m_index.grow([&](uint32_t p) { return m_hashes[p]; });
+            slot = m_index.emptySlot(hash);
+        }
+        m_keys.push_back(key);
+        m_hashes.push_back(hash);
+        XCVertexIndex::enter(slot, hash, position);
+        return position;
+    }
+
+    XCVertexIndex m_index;
+    std::vector<uint32_t> m_keys;
+    std::vector<uint64_t> m_hashes;
+};
+
+TEST_F(IndexFixture, EqualHashesOfDifferentKeysShareOneChainAcrossTheTableEnd) {
+    // All at the last slot's home: the chain wraps to the start, and growing must keep every entry.
+    const uint64_t last = ~0ull;
+    for (uint32_t key = 0; key < 100; ++key) ASSERT_EQ(find(last, key), key);
+    EXPECT_GE(m_index.slotCount(), 256u);
+    for (uint32_t key = 0; key < 100; ++key) EXPECT_EQ(find(last, key), key);
+    // Same top 32 bits, different lower bits: also one chain.
+    EXPECT_EQ(find(0xFFFFFFFF00000000ull, 7), 7u);
+    EXPECT_EQ(find(0xFFFFFFFF00000000ull, 1000), 100u);
+}
+
+TEST_F(IndexFixture, StaysAtMostHalfFullAndFindsEverythingAfterGrowing) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    std::vector<uint64_t> hashes;
+    for (uint32_t key = 0; key < 5000; ++key) {
+        h = h * 6364136223846793005ull + 1442695040888963407ull;
+        hashes.push_back(h);
+        ASSERT_EQ(find(h, key), key);
+        ASSERT_LE(2 * (key + 1), m_index.slotCount());
+    }
+    for (uint32_t key = 0; key < 5000; ++key) ASSERT_EQ(find(hashes[key], key), key);
+    EXPECT_EQ(m_keys.size(), 5000u);
+}
+
+}  // namespace
