@@ -98,11 +98,15 @@ Meshes makeMeshes(int n) {
 class LiteralScene {
 public:
     uint32_t addVertex(const Vertex& v) {
-        char key[1200];
-        std::snprintf(key, sizeof key, "%0.17f %0.17f %0.17f", v.x, v.y, v.z);
-        const auto [it, added] = m_indexByKey.emplace(key, int32_t(m_vertices.size()));
-        if (added) m_vertices.push_back(v);
-        return uint32_t(it->second);
+        char text[1200];
+        std::snprintf(text, sizeof text, "%0.17f %0.17f %0.17f", v.x, v.y, v.z);
+        std::string key(text);
+        const auto it = m_indexByKey.find(key);
+        if (it != m_indexByKey.end()) return uint32_t(it->second);
+        const int32_t index = int32_t(m_vertices.size());
+        m_vertices.push_back(v);
+        m_indexByKey.emplace(std::move(key), index);
+        return uint32_t(index);
     }
     void addFace(uint32_t a, uint32_t b, uint32_t c, int32_t material) {
         m_corners.insert(m_corners.end(), {a, b, c});
