@@ -51,6 +51,7 @@ public:
         uint64_t* const to = slots.data();
         for (const uint64_t entry : m_slots) {
             if (entry == 0) continue;
+            // While the home takes at most 32 bits, the stored top bits of the hash give it.
             const uint64_t hash = shift >= 32 ? entry : hashOf(static_cast<uint32_t>(entry) - 1u);
             size_t i = static_cast<size_t>(hash >> shift);
             while (to[i] != 0) i = (i + 1) & mask;
