@@ -83,11 +83,6 @@ XCScene::~XCScene() = default;
 
 // Vertices.
 
-uint32_t XCScene::vertexCount() const { return static_cast<uint32_t>(m_vertices.size()); }
-
-const XCScene::Vertex* XCScene::vertexAt(uint32_t index) const {
-    return index < m_vertices.size() ? &m_vertices[index] : nullptr;
-}
 
 int32_t XCScene::addVertex(const Vertex& vertex) {
     const uint64_t hash = keyOf(vertex).hash();
@@ -148,9 +143,8 @@ bool XCScene::addVertexTexture(const VertexTexture& vertexTexture) {
 
 // Faces.
 
-uint32_t XCScene::faceCount() const { return static_cast<uint32_t>(m_faceMaterials.size()); }
-
-XCScene::FaceView XCScene::faceAt(uint32_t index) const {
+// Faces with listed starts or texture indices.
+XCScene::FaceView XCScene::faceAtListed(uint32_t index) const {
     if (index >= m_faceMaterials.size()) return FaceView();
     size_t start = 3 * static_cast<size_t>(index);
     uint32_t count = 3;
@@ -247,10 +241,6 @@ void XCScene::appendFace(const uint32_t* corners, uint32_t cornerCount, const ui
     }
 }
 
-int32_t XCScene::vertexIndexAt(const FaceView& face, uint32_t index, bool) const {
-    return static_cast<int32_t>(face.vertexIndexAt(index));
-}
-
 int32_t XCScene::vertexTextureIndexAt(const FaceView& face, uint32_t index, bool rangeCheck) const {
     const uint32_t texture = face.vertexTextureIndexAt(index);
     if (rangeCheck && texture >= m_vertexTextureTable.size()) return -1;
@@ -258,8 +248,6 @@ int32_t XCScene::vertexTextureIndexAt(const FaceView& face, uint32_t index, bool
 }
 
 // Materials.
-
-uint32_t XCScene::materialCount() const { return static_cast<uint32_t>(m_materials.size()); }
 
 const XCScene::Material* XCScene::materialAt(uint32_t index) const {
     return index < m_materials.size() ? m_materials[index].get() : nullptr;

@@ -152,9 +152,9 @@ public:
     XCScene(const XCScene&) = delete;
     XCScene& operator=(const XCScene&) = delete;
 
-    uint32_t vertexCount() const;
+    uint32_t vertexCount() const { return static_cast<uint32_t>(m_vertices.size()); }
     /** The stored vertex, or null when index is not below vertexCount(); valid until the next append. */
-    const Vertex* vertexAt(uint32_t index) const;
+    const Vertex* vertexAt(uint32_t index) const { return index < m_vertices.size() ? &m_vertices[index] : nullptr; }
     /** The index of the vertex with vertex's key: an existing one, or a new one appended. */
     int32_t addVertex(const Vertex& vertex);
 
@@ -162,9 +162,14 @@ public:
     const VertexTexture* vertexTextureAt(uint32_t index) const;
     bool addVertexTexture(const VertexTexture& vertexTexture);
 
-    uint32_t faceCount() const;
+    uint32_t faceCount() const { return static_cast<uint32_t>(m_faceMaterials.size()); }
     /** A view of face index, or a null view when out of range. */
-    FaceView faceAt(uint32_t index) const;
+    FaceView faceAt(uint32_t index) const {
+        // Inline for the export's pull of every polygon: all faces triangles, none textured.
+        if (!m_faceStarts.empty() || !m_texturedFaces.empty()) return faceAtListed(index);
+        if (index >= m_faceMaterials.size()) return FaceView();
+        return FaceView(m_corners.data() + 3 * static_cast<size_t>(index), 3, nullptr, 0, m_faceMaterials[index]);
+    }
     /**
      * Accepts face when it is not null, has at least 3 corners, no texture indices or one per corner,
      * no corner equal to -1, and every texture index resolves. On acceptance the scene owns face
@@ -175,11 +180,13 @@ public:
     bool addTriangleFace(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
 
     /** The face's corner at index; rangeCheck has no effect. */
-    int32_t vertexIndexAt(const FaceView& face, uint32_t index, bool rangeCheck) const;
+    int32_t vertexIndexAt(const FaceView& face, uint32_t index, bool) const {
+        return static_cast<int32_t>(face.vertexIndexAt(index));
+    }
     /** The texture vertex of the face's corner at index; -1 with rangeCheck when it does not resolve. */
     int32_t vertexTextureIndexAt(const FaceView& face, uint32_t index, bool rangeCheck) const;
 
-    uint32_t materialCount() const;
+    uint32_t materialCount() const { return static_cast<uint32_t>(m_materials.size()); }
     const Material* materialAt(uint32_t index) const;
     /** Adds material unless null or its name is present; materialIndex is written only on success. */
     bool addMaterial(Material* material, int32_t& materialIndex);
@@ -208,6 +215,7 @@ private:
     Vertex m_bboxMin;
     Vertex m_bboxMax;
 
+    FaceView faceAtListed(uint32_t index) const;
     uint32_t appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot);
     void appendFace(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
                     uint32_t textureCount, int32_t materialIndex);
