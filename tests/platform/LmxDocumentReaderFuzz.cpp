@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/doc/LmxDocumentReader.h"
-#include "tools/lmx-inspect/LmxInspectJson.h"
+#include "tools/document-json/DocumentJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize) {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(inData), inSize);

@@ -10,7 +10,7 @@
 
 #include "platform/doc/LmxDocumentReader.h"
 #include "tests/platform/LmxDocTestSupport.h"
-#include "tools/lmx-inspect/LmxInspectJson.h"
+#include "tools/document-json/DocumentJson.h"
 
 namespace KrLmx {
 namespace {

@@ -28,7 +28,7 @@ public class ExportTests
         Assert.Equal(stone, exporter.AddMaterial("Stone", 1, 1, 1, 0));
         string target = folder.File("out.lmx");
         Assert.True(exporter.Export(target));
-        Assert.Equal(1, LmxInspect.Read(target, summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32());
+        Assert.Equal(1, DocumentJson.Read(target, summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32());
     }
 
     [Fact]
@@ -56,7 +56,7 @@ public class ExportTests
             Assert.True(exporter.Export(target));
         }
 
-        JsonElement document = LmxInspect.Read(target);
+        JsonElement document = DocumentJson.Read(target);
         Assert.Equal(50, document.GetProperty("version").GetInt32());
         Assert.Equal("Revit", document.GetProperty("layers")[0].GetProperty("name").GetString());
 
@@ -92,7 +92,7 @@ public class ExportTests
         Assert.True(exporter.Export(folder.File("second.lmx")));
 
         int Polygons(string name) =>
-            LmxInspect.Read(folder.File(name), summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32();
+            DocumentJson.Read(folder.File(name), summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32();
         Assert.Equal(1, Polygons("first.lmx"));
         Assert.Equal(2, Polygons("second.lmx"));
     }

@@ -25,7 +25,7 @@ public class TextTests
             Assert.True(exporter.Export(target));
         }
 
-        JsonElement document = LmxInspect.Read(target, summary: true);
+        JsonElement document = DocumentJson.Read(target, summary: true);
         Assert.Equal(expected, document.GetProperty("heliodons").EnumerateArray().Last().GetProperty("name").GetString());
         Assert.Equal(expected, document.GetProperty("cameras")[0].GetProperty("name").GetString());
         JsonElement properties = document.GetProperty("instances")[0].GetProperty("component").GetProperty("properties");

@@ -27,7 +27,7 @@ public class FixtureBuildingTests
         SampleRun run = SampleRun.Start(folder.Path, glb, "--output", output,
             "--latitude", $"{Latitude}", "--longitude", $"{Longitude}", "--time-zone", $"{TimeZone}");
         Assert.True(run.ExitCode == 0, run.ToString());
-        JsonElement document = LmxInspect.Summary(output);
+        JsonElement document = DocumentJson.Summary(output);
 
         // Every triangle is a polygon; the points are the vertices that stay apart under the merge rule.
         HostModel sent = GltfModelConverter.Load(glb, new SunLocation(Latitude, Longitude, TimeZone).ToSunSetting("Sun"));
@@ -39,8 +39,8 @@ public class FixtureBuildingTests
         // The model's materials in order, then the exporter's own grey.
         string[] gltfMaterials = ModelRoot.Load(glb).LogicalMaterials.Select(m => m.Name).ToArray();
         Assert.Equal(counts.GetProperty("materials").GetInt32(), gltfMaterials.Length);
-        Assert.Equal([.. gltfMaterials, "DEFAULT"], LmxInspect.MaterialNames(document));
-        JsonElement[] properties = LmxInspect.MaterialProperties(document);
+        Assert.Equal([.. gltfMaterials, "DEFAULT"], DocumentJson.MaterialNames(document));
+        JsonElement[] properties = DocumentJson.MaterialProperties(document);
         Assert.Equal(counts.GetProperty("blendMaterials").GetInt32(),
             properties.Count(p => p.GetProperty("transparency").ValueKind != JsonValueKind.Null));
 

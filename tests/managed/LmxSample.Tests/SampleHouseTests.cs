@@ -20,14 +20,14 @@ public class SampleHouseTests
         Assert.Contains("Exported Sample house to sample-house.lmx", run.Output);
         Assert.Empty(run.Error);
 
-        JsonElement document = LmxInspect.Summary(folder[SampleCommand.HouseFileName]);
+        JsonElement document = DocumentJson.Summary(folder[SampleCommand.HouseFileName]);
         HostModel house = House();
         JsonElement definition = document.GetProperty("definitions")[0];
         Assert.Equal(house.TriangleCount, definition.GetProperty("polygonCount").GetInt64());
         Assert.Equal(VertexKey.DistinctCount(house.AllVertices()), definition.GetProperty("pointCount").GetInt64());
 
-        Assert.Equal([.. house.Materials.Select(m => m.Name), "DEFAULT"], LmxInspect.MaterialNames(document));
-        string[] transparent = LmxInspect.MaterialProperties(document)
+        Assert.Equal([.. house.Materials.Select(m => m.Name), "DEFAULT"], DocumentJson.MaterialNames(document));
+        string[] transparent = DocumentJson.MaterialProperties(document)
             .Where(p => p.GetProperty("transparency").ValueKind != JsonValueKind.Null)
             .Select(p => p.GetProperty("name").GetString()!).ToArray();
         Assert.Equal(["Glass - Clear"], transparent);

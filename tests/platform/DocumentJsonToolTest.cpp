@@ -60,7 +60,7 @@ std::string filled(std::string inText, const std::vector<std::pair<std::string, 
     return inText;
 }
 
-class LmxInspect : public ::testing::Test {
+class DocumentJsonTool : public ::testing::Test {
 protected:
     void SetUp() override {
         ILmxMgr& m = *static_cast<ILmxMgr*>(mgr);
@@ -297,14 +297,14 @@ const char* const kExpected = R"({
 }
 )";
 
-TEST_F(LmxInspect, PrintsTheDocumentAsJson) {
+TEST_F(DocumentJsonTool, PrintsTheDocumentAsJson) {
     const ToolRun run = inspect(saved(bytes, "small.lmx"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, filled(kExpected, ids));
 }
 
-TEST_F(LmxInspect, NumbersReadBackToTheSameDouble) {
+TEST_F(DocumentJsonTool, NumbersReadBackToTheSameDouble) {
     const auto json = nlohmann::json::parse(inspect(saved(bytes, "numbers.lmx")).out);
     const auto& points = json["definitions"][0]["points"];
     ASSERT_EQ(points.size(), geometry.points.size());
@@ -320,7 +320,7 @@ TEST_F(LmxInspect, NumbersReadBackToTheSameDouble) {
     EXPECT_EQ(v, static_cast<double>(0.1f));
 }
 
-TEST_F(LmxInspect, SummaryKeepsTheCountsAndDropsPointsAndPolygons) {
+TEST_F(DocumentJsonTool, SummaryKeepsTheCountsAndDropsPointsAndPolygons) {
     const std::string file = saved(bytes, "summary.lmx");
     for (const std::string& arguments : {file + " --summary", "--summary " + file}) {
         const ToolRun run = inspect(arguments);
@@ -332,7 +332,7 @@ TEST_F(LmxInspect, SummaryKeepsTheCountsAndDropsPointsAndPolygons) {
     }
 }
 
-TEST_F(LmxInspect, ABadFileGivesOneLineOnStandardErrorAndStatusOne) {
+TEST_F(DocumentJsonTool, ABadFileGivesOneLineOnStandardErrorAndStatusOne) {
     const std::vector<std::byte> truncated(bytes.begin(), bytes.end() - 1);
     auto trailing = bytes;
     trailing.push_back(std::byte{0});
@@ -354,7 +354,7 @@ TEST_F(LmxInspect, ABadFileGivesOneLineOnStandardErrorAndStatusOne) {
     }
 }
 
-TEST_F(LmxInspect, AMissingOrUnknownArgumentGivesUsageAndStatusTwo) {
+TEST_F(DocumentJsonTool, AMissingOrUnknownArgumentGivesUsageAndStatusTwo) {
     const std::string file = saved(bytes, "usage.lmx");
     for (const std::string& arguments : {std::string(""), std::string("--summary"), file + " --verbose",
                                         file + " " + file, file + " --summary --summary"}) {

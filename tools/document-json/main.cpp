@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/doc/LmxDocumentReader.h"
-#include "tools/lmx-inspect/LmxInspectJson.h"
+#include "tools/document-json/DocumentJson.h"
 
 int main(int argc, char** argv) {
     std::string file;

@@ -4,7 +4,7 @@ using System.Text.Json;
 namespace LmxSample.Tests;
 
 /// <summary>Reads a document back with lmx-inspect --summary.</summary>
-public static class LmxInspect
+public static class DocumentJson
 {
     public static JsonElement Summary(string documentPath)
     {

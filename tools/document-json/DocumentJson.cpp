@@ -1,4 +1,4 @@
-#include "tools/lmx-inspect/LmxInspectJson.h"
+#include "tools/document-json/DocumentJson.h"
 
 #include <cmath>
 

@@ -7,10 +7,10 @@ using System.Text.Json;
 namespace LmxExporter.Tests;
 
 /// <summary>Reads a document back with lmx-inspect of the native build.</summary>
-internal static class LmxInspect
+internal static class DocumentJson
 {
     private static string Tool =>
-        typeof(LmxInspect).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
+        typeof(DocumentJson).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
             .Single(a => a.Key == "LmxInspect").Value!;
 
     /// <summary>The document as lmx-inspect's JSON.</summary>
