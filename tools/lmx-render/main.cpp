@@ -1,0 +1,134 @@
+// lmx-render DOC --out DIR [--width W] [--height H] [--view NAME]: a PNG picture of each camera and
+// parallel view of an LMX document (or of those named NAME), DIR/NN-NAME.png, one line printed per
+// picture. Exit status: 0 done (also for a document without views, which gets a line saying so),
+// 1 the document could not be read, no view has the name, or a picture could not be made or
+// written, 2 bad usage.
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/doc/LmxDocumentReader.h"
+#include "tools/lmx-render/OffscreenRenderer.h"
+#include "tools/lmx-render/PictureName.h"
+#include "tools/lmx-render/PngImage.h"
+#include "tools/lmx-view/FileOutput.h"
+#include "tools/lmx-view/SceneMesh.h"
+#include "tools/lmx-view/ViewFrame.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: lmx-render DOC --out DIR [--width W] [--height H] [--view NAME]\n";
+constexpr int kMaxSide = 8192;
+
+struct Options {
+    std::string document;
+    std::string folder;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::string> view;
+};
+
+bool parseSide(const char* text, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 1 || v > kMaxSide) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    bool out = false, width = false, height = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--out" && hasValue && !out) {
+            o.folder = argv[++i];
+            out = !o.folder.empty();
+            if (!out) return std::nullopt;
+        } else if (arg == "--width" && hasValue && !width) {
+            if (!parseSide(argv[++i], o.width)) return std::nullopt;
+            width = true;
+        } else if (arg == "--height" && hasValue && !height) {
+            if (!parseSide(argv[++i], o.height)) return std::nullopt;
+            height = true;
+        } else if (arg == "--view" && hasValue && !o.view) {
+            o.view = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && o.document.empty()) {
+            o.document = arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.document.empty() || !out) return std::nullopt;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = parse(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const Options& o = *options;
+
+    KrLmx::doc::Document document;
+    try {
+        document = KrLmx::doc::readDocumentFile(o.document);
+    } catch (const std::exception& e) {
+        std::cerr << "lmx-render: " << o.document << ": " << e.what() << "\n";
+        return 1;
+    }
+
+    std::vector<KrLmx::view::ViewFrame> views = KrLmx::view::viewFrames(document);
+    if (views.empty()) {
+        std::cout << "lmx-render: " << o.document << " has no camera or parallel view: no picture made\n";
+        return 0;
+    }
+    if (o.view) {
+        std::erase_if(views, [&](const KrLmx::view::ViewFrame& v) { return v.name != *o.view; });
+        if (views.empty()) {
+            std::cerr << "lmx-render: " << o.document << ": no view is named '" << *o.view << "'\n";
+            return 1;
+        }
+    }
+
+    try {
+        std::error_code error;
+        std::filesystem::create_directories(o.folder, error);
+        if (error) throw std::runtime_error("cannot make the folder " + o.folder + ": " + error.message());
+        if (!std::filesystem::is_directory(o.folder)) throw std::runtime_error(o.folder + " is not a folder");
+
+        KrLmx::render::OffscreenRenderer renderer(o.width, o.height);
+        renderer.setScene(KrLmx::view::sceneMesh(document));
+        const bool timed = std::getenv("LMX_RENDER_TIMES") != nullptr;
+        for (const KrLmx::view::ViewFrame& v : views) {
+            const auto start = std::chrono::steady_clock::now();
+            const std::vector<std::uint8_t> rgb = renderer.render(v);
+            const std::string png = KrLmx::render::encodePng(rgb, o.width, o.height);
+            const std::string path =
+                (std::filesystem::path(o.folder) / KrLmx::render::pictureName(v.position, v.name)).string();
+            KrLmx::view::writeFileWhole(path, png);
+            std::cout << path;
+            if (timed) {
+                const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
+                std::cout << " (" << ms.count() << " ms)";
+            }
+            std::cout << "\n" << std::flush;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "lmx-render: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The reading of a view's stored values; see ViewFrame.h.
+#include "tools/lmx-view/ViewFrame.h"
+
+#include <cmath>
+#include <optional>
+
+namespace KrLmx::view {
+
+namespace {
+
+Vec3 asVec(const std::optional<CLmxPoint>& p) { return p ? Vec3{p->x, p->y, p->z} : Vec3{}; }
+
+bool usable(const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0.0; }
+
+/** v turned by angle about the unit axis k, by the right-hand rule. */
+Vec3 rotate(const Vec3& v, const Vec3& k, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return v * c + cross(k, v) * s + k * (dot(k, v) * (1.0 - c));
+}
+
+/** Fills sight, up and right from eye and target; a view without a line of sight looks along +Y. */
+void frame(ViewFrame& view, const Vec3& target, double roll) {
+    view.sight = normalized(target - view.eye);
+    if (length(view.sight) == 0.0) view.sight = {0.0, 1.0, 0.0};
+    view.up = defaultUp(view.sight);
+    // The stored roll turns the default up by its opposite about the line of sight.
+    if (roll != 0.0 && std::isfinite(roll)) view.up = normalized(rotate(view.up, view.sight, -roll));
+    view.right = normalized(cross(view.sight, view.up));
+}
+
+}  // namespace
+
+Vec3 defaultUp(const Vec3& sight) {
+    const Vec3 w = normalized(sight);
+    const Vec3 candidate = std::fabs(w.z) > 0.98 ? Vec3{0.0, 1.0, 0.0} : Vec3{0.0, 0.0, 1.0};
+    return normalized(cross(cross(w, candidate), w));
+}
+
+std::vector<ViewFrame> viewFrames(const doc::Document& inDocument) {
+    std::vector<ViewFrame> views;
+    for (const doc::Camera& camera : inDocument.cameras) {
+        ViewFrame view;
+        view.name = camera.name.value_or("");
+        view.position = views.size();
+        view.perspective = true;
+        view.current = camera.current;
+        view.eye = asVec(camera.position);
+        frame(view, asVec(camera.target), camera.roll.value_or(0.0));
+        const double focal = usable(camera.focal) ? *camera.focal : kDefaultFocalMm;
+        view.verticalFov = 2.0 * std::atan(0.5 * kFilmHeightMm / focal);
+        views.push_back(view);
+    }
+    for (const doc::ParallelView& parallel : inDocument.parallelViews) {
+        ViewFrame view;
+        view.name = parallel.name.value_or("");
+        view.position = views.size();
+        view.perspective = false;
+        view.current = parallel.current != 0;
+        view.eye = asVec(parallel.position);
+        frame(view, asVec(parallel.target), 0.0);
+        // A view of a scene without extent still shows a metre.
+        view.size = usable(parallel.size) ? *parallel.size : 100.0;
+        views.push_back(view);
+    }
+    return views;
+}
+
+std::size_t currentViewIndex(const std::vector<ViewFrame>& inViews) {
+    for (const ViewFrame& view : inViews)
+        if (view.current) return view.position;
+    return 0;
+}
+
+}  // namespace KrLmx::view
