@@ -1,0 +1,97 @@
+// See ViewTestSupport.h.
+#include "tests/view/ViewTestSupport.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace LmxViewTest {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath) {
+    LmxExporter exporter;
+    const int32_t sun = exporter.AddHeliodon("Sun", 0.8, 0.1, 1.0);
+    for (std::size_t i = 0; i < inBoxes.size(); ++i) {
+        const Box& b = inBoxes[i];
+        const std::string name = "Box " + std::to_string(i);
+        const int32_t material = exporter.AddMaterial(name.c_str(), b.red, b.green, b.blue, b.transparency);
+        exporter.BeginMesh();
+        for (int k = 0; k < 8; ++k) {
+            exporter.AddMeshVertex(Vertex(b.centre.x + ((k & 4) ? b.half.x : -b.half.x),
+                                          b.centre.y + ((k & 2) ? b.half.y : -b.half.y),
+                                          b.centre.z + ((k & 1) ? b.half.z : -b.half.z)));
+        }
+        // Two triangles per side: -x, +x, -y, +y, -z, +z.
+        const uint32_t sides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& s : sides) {
+            exporter.AddMeshTriangle(s[0], s[1], s[2], material);
+            exporter.AddMeshTriangle(s[0], s[2], s[3], material);
+        }
+        exporter.EndMesh();
+    }
+    for (const HostView& v : inViews)
+        exporter.AddView(v.name.c_str(), v.active, v.perspective, sun, 100, v.eye, v.direction, v.up);
+    if (!exporter.Export(inPath.c_str())) throw std::runtime_error("the export to " + inPath + " failed");
+}
+
+ToolRun runTool(const std::string& inProgram, const std::vector<std::string>& inArgs) {
+    const std::filesystem::path logs = std::filesystem::temp_directory_path();
+    const std::string outPath = (logs / ("lmx-view-out-" + std::to_string(::getpid()))).string();
+    const std::string errPath = (logs / ("lmx-view-err-" + std::to_string(::getpid()))).string();
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(inProgram.c_str()));
+    for (const std::string& a : inArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        ::execv(inProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
+    ToolRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+Picture readPicture(const std::string& inPath) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(inPath.c_str(), &w, &h, &channels, 3);
+    if (pixels == nullptr) throw std::runtime_error("cannot read the picture " + inPath);
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(pixels);
+    return p;
+}
+
+}  // namespace LmxViewTest
