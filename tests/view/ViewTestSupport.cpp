@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,13 @@ ToolRun runTool(const std::string& inProgram, const std::vector<std::string>& in
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
+}
+
+std::vector<std::string> listOf(const std::string& inPath) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(inPath)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 Picture readPicture(const std::string& inPath) {
