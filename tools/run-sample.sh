@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main command: installs what is missing, builds the native library (and lmx-inspect, to look
-# into the result) and the sample host, then runs the sample in the current folder. Without
+# The main command: installs what is missing, builds the native library (and lmx-inspect and
+# lmx-render, to look into the result) and the sample host, then runs the sample in the current folder. Without
 # arguments it exports the embedded sample house to sample-house.lmx and prints a summary; arguments
 # go to the sample:
 #   bash tools/run-sample.sh --help
 #   bash tools/run-sample.sh model.glb --output model.lmx
+#   bash tools/run-sample.sh --pictures pictures
 # The CMake build goes to build/, or to LMX_BUILD_DIR where that is set.
 set -euo pipefail
 caller="$PWD"
@@ -26,9 +27,9 @@ step() {
   fi
 }
 
-echo "run-sample: building the native library and lmx-inspect"
+echo "run-sample: building the native library, lmx-inspect and lmx-render"
 step cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step cmake --build "$build" --target lmxexporter lmx-inspect -j"$(nproc)"
+step cmake --build "$build" --target lmxexporter lmx-inspect lmx-render -j"$(nproc)"
 echo "run-sample: building the sample host"
 step dotnet build samples/LmxSample/LmxSample.csproj -c Release -p:LmxBuildDir="$build"
 

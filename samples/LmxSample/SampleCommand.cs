@@ -46,11 +46,16 @@ public static class SampleCommand
             DefaultValueFactory = _ => SunLocation.Default.TimeZoneHours,
             HelpName = "hours",
         };
+        var pictures = new Option<string?>("--pictures")
+        {
+            Description = "After the export, draws a PNG picture of each of the document's views into this folder.",
+            HelpName = "folder",
+        };
         var root = new RootCommand(
             "Exports a building to an LMX scene document through LmxExporterMgd.MgdLmxExporter, as a design " +
             "application's add-in does: sun setting, views, materials, meshes, free triangles, then the export.")
         {
-            model, outputFile, latitude, longitude, timeZone,
+            model, outputFile, latitude, longitude, timeZone, pictures,
         };
 
         // A model named @something is a file, not a list of more arguments.
@@ -84,6 +89,13 @@ public static class SampleCommand
             ExportReport report = Execute(modelPath, parsed.GetValue(outputFile), sun, progress, out TimeSpan elapsed);
             progress.End();
             PrintSummary(output, report, elapsed);
+            if (parsed.GetValue(pictures) is string folder)
+            {
+                foreach (string picture in ViewPictures.Render(report.OutputPath, folder))
+                {
+                    output.WriteLine($"  picture       {picture}");
+                }
+            }
             return 0;
         }
         catch (Exception e) when (e is not OutOfMemoryException)
