@@ -4,7 +4,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libmeshoptimizer-dev nlohmann-json3-dev)
+          libmeshoptimizer-dev nlohmann-json3-dev
+          pkg-config libtinygltf-dev libosmesa6-dev libstb-dev nodejs)
+# npm comes with some builds of nodejs and is a package of its own in others.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

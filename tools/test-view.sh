@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The view tools' checks that need the sample host and the glTF validator, after tools/test-native.sh
+# (build/: lmx-render, lmx-to-gltf, lmx-inspect) and tools/test-samples.sh: the main command with
+# --pictures leaves a PNG per view of the sample house; the Khronos glTF validator finds no error in
+# the sample house and a fixture building as lmx-to-gltf writes them; and the render and conversion
+# times of the largest fixture building are printed (figures, not limits). LMX_BUILD_DIR names
+# another build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+
+build="${LMX_BUILD_DIR:-$root/build}"
+render="$build/tools/lmx-render/lmx-render"
+to_gltf="$build/tools/lmx-to-gltf/lmx-to-gltf"
+inspect="$build/tools/lmx-inspect/lmx-inspect"
+sample="$root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
+for file in "$render" "$to_gltf" "$inspect" "$sample"; do
+  if [ ! -e "$file" ]; then
+    echo "test-view: $file is missing: run tools/test-native.sh and tools/test-samples.sh first" >&2
+    exit 1
+  fi
+done
+
+# The validator, pinned, installed once into the build folder.
+validator_version=2.0.0-dev.3.10
+validator="$build/gltf-validator"
+if [ "$(cat "$validator/version" 2>/dev/null)" != "$validator_version" ]; then
+  echo "test-view: installing gltf-validator $validator_version"
+  rm -rf "$validator"
+  mkdir -p "$validator"
+  timeout 300 npm install --prefix "$validator" --no-audit --no-fund --no-save --loglevel=error \
+    "gltf-validator@$validator_version" >/dev/null
+  echo "$validator_version" >"$validator/version"
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-view.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "test-view: FAILED: $*" >&2; exit 1; }
+
+echo "test-view: the main command with --pictures"
+(cd "$work" && bash "$root/tools/run-sample.sh" --output house.lmx --pictures pictures) >"$work/run.log"
+views=$("$inspect" "$work/house.lmx" --summary | node -e \
+  'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>{const d=JSON.parse(s);console.log(d.cameras.length+d.parallelViews.length)})')
+pictures=$(find "$work/pictures" -name '*.png' | wc -l)
+[ "$views" -gt 0 ] && [ "$pictures" -eq "$views" ] || fail "$pictures pictures for $views views"
+[ "$(grep -c '^  picture       pictures/.*\.png$' "$work/run.log")" -eq "$views" ] || fail "the picture lines: $(cat "$work/run.log")"
+for png in "$work"/pictures/*.png; do
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$png is no PNG"
+done
+
+echo "test-view: glTF validator"
+building=sample-project-revit2021
+dotnet "$sample" "$root/../shared/fixtures/buildings/$building.glb" --output "$work/$building.lmx" >/dev/null
+"$to_gltf" "$work/house.lmx" "$work/house.glb"
+"$to_gltf" "$work/house.lmx" "$work/house.gltf"
+start=$(date +%s.%N)
+"$to_gltf" "$work/$building.lmx" "$work/$building.glb"
+end=$(date +%s.%N)
+"$to_gltf" "$work/$building.lmx" "$work/$building.gltf"
+node tests/view/validate-gltf.js "$validator" "$work/house.glb" "$work/house.gltf" "$work/$building.glb" \
+  "$work/$building.gltf"
+
+echo "test-view: figures for $building ($(nproc) cores; not checked)"
+echo "  lmx-to-gltf to .glb: $(awk "BEGIN { printf \"%.3f\", $end - $start }") s"
+LMX_RENDER_TIMES=1 "$render" "$work/$building.lmx" --out "$work/building-pictures" --width 1280 --height 720 |
+  sed 's/^/  render 1280x720: /'
+
+echo "test-view: all view tool checks passed"
