@@ -29,7 +29,10 @@ OffscreenRenderer::OffscreenRenderer(int inWidth, int inHeight) : m_width(inWidt
     }
 }
 
-OffscreenRenderer::~OffscreenRenderer() { OSMesaDestroyContext(m_context); }
+OffscreenRenderer::~OffscreenRenderer() {
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(m_context);
+}
 
 void OffscreenRenderer::setScene(const view::SceneMesh& inScene) {
     m_low = inScene.low;

@@ -22,6 +22,12 @@
 #include "tools/lmx-view/SceneMesh.h"
 #include "tools/lmx-view/ViewFrame.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// OSMesa keeps its framebuffers for the life of the process; that is Mesa's, not ours to report.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace {
 
 constexpr const char* kUsage = "usage: lmx-render DOC --out DIR [--width W] [--height H] [--view NAME]\n";
