@@ -130,7 +130,8 @@ TEST(Pictures, EachBoxShowsWhereTheHostViewPutsIt) {
     const std::vector<HostView> views = {
         // A camera turned 45 degrees about its line of sight: up leans towards +x.
         {"Rolled camera", true, true, {0, -60, 0}, {0, -1, 0}, {s, 0, s}},
-        {"Camera from the north-east, above", true, false, {40, 45, 30}, {40, 45, 30}, {-30, -45, 40 + 45 * 45.0 / 30 + 40 * 40.0 / 30}},
+        // Looking down at the origin; up is +Z made perpendicular to the line of sight.
+        {"Camera from the north-east, above", true, false, {40, 45, 30}, {40, 45, 30}, {-40, -45, 3625.0 / 30}},
         {"South elevation", false, false, {0, -40, 0}, {0, -1, 0}, {0, 0, 1}},
         {"East elevation", false, false, {40, 0, 0}, {1, 0, 0}, {0, 0, 1}},
         {"Plan", false, false, {0, 0, 40}, {0, 0, 1}, {0, 1, 0}},
