@@ -51,6 +51,28 @@ ToolRun inspect(const std::string& inArguments) {
     return run;
 }
 
+/** Runs inCommand through the shell, with lmx-inspect's path in $TOOL; keeps the exit status and stderr. */
+ToolRun shell(const std::string& inCommand) {
+    const std::string errPath = tempPath("shell-stderr.txt");
+    const std::string command = "TOOL='" + std::string(LMX_BINARY_DIR) + "/tools/lmx-inspect/lmx-inspect'; " + inCommand;
+    ToolRun run;
+    const std::string line = "bash -c '" + [&] {
+        std::string quoted;
+        for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted;
+    }() + "' 2>" + errPath;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.out.append(chunk, got);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = slurp(errPath);
+    std::remove(errPath.c_str());
+    return run;
+}
+
 /** inText with every "{name}" replaced by the hex identifier given for it. */
 std::string filled(std::string inText, const std::vector<std::pair<std::string, CLmxUUID>>& inIds) {
     for (const auto& [name, id] : inIds) {
@@ -351,6 +373,28 @@ TEST_F(DocumentJsonTool, ABadFileGivesOneLineOnStandardErrorAndStatusOne) {
         EXPECT_EQ(run.err.rfind("lmx-inspect: " + c.path + ": ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+TEST_F(DocumentJsonTool, AFailedWriteToStandardOutputGivesOneLineAndStatusOne) {
+    // Large enough that most of the JSON goes out before the final flush; small enough to stay in the buffer.
+    test::TestGeometry large = geometry;
+    for (int i = 0; i < 5000; ++i) large.points.emplace_back(i * 0.1, -i * 0.2, i / 3.0);
+    const std::string big = saved(test::writtenBytes(*static_cast<ILmxMgr*>(mgr), large), "large.lmx");
+    const std::string small = saved(bytes, "small-out.lmx");
+    const struct {
+        std::string command;
+        std::string reason;
+    } cases[] = {
+        {"\"$TOOL\" " + big + " >/dev/full", "No space left on device"},
+        {"\"$TOOL\" " + small + " --summary >/dev/full", "No space left on device"},
+        {"\"$TOOL\" " + big + " >&-", "Bad file descriptor"},
+        {"\"$TOOL\" " + small + " >&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = shell(c.command);
+        EXPECT_EQ(run.status, 1) << c.command;
+        EXPECT_EQ(run.err, "lmx-inspect: cannot write to standard output: " + c.reason + "\n") << c.command;
     }
 }
 
