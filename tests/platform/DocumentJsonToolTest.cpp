@@ -398,6 +398,61 @@ TEST_F(DocumentJsonTool, AFailedWriteToStandardOutputGivesOneLineAndStatusOne) {
     }
 }
 
+// Under AddressSanitizer the address space cannot be limited; there the cases that would need the
+// limit to stay harmless are left out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitMemory = false;
+#else
+constexpr bool kCanLimitMemory = true;
+#endif
+/** The tool with inArguments, with an address space that a reader taking in its whole input would overrun. */
+std::string limitedTool(const std::string& inArguments) {
+    return std::string("(") + (kCanLimitMemory ? "ulimit -v 1000000; " : "") + "exec timeout 60 \"$TOOL\" " + inArguments + ")";
+}
+// The header of a version 50 document, for printf.
+const std::string kHeader = R"(printf "LMXD\r\n\032\n2\0\0\0")";
+
+TEST_F(DocumentJsonTool, AnEndlessInputIsRefusedAtItsHeader) {
+    const ToolRun run = shell(limitedTool("/dev/zero"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lmx-inspect: /dev/zero: not an LMX document (bad magic) at offset 0\n");
+}
+
+TEST_F(DocumentJsonTool, AStreamIsReadOnlyAsFarAsTheDocumentGoes) {
+    // The writer of the stream is stopped by the closed pipe only if the tool stopped reading.
+    const ToolRun zeros = shell("{ " + kHeader + "; head -c 67108864 /dev/zero; } | " + limitedTool("/dev/stdin") +
+                                "; echo \"${PIPESTATUS[@]}\"");
+    EXPECT_NE(zeros.out.rfind("0 1\n"), 0u) << "the whole stream was read";
+    EXPECT_NE(zeros.out.find(" 1\n"), std::string::npos) << zeros.out;
+    EXPECT_EQ(zeros.err, "lmx-inspect: /dev/stdin: bytes after the end of the document at offset 40\n");
+
+    // A count that promises more than ever comes allocates nothing for it.
+    const ToolRun promise = shell("{ " + kHeader + R"(; printf "\377\377\377\377"; } | )" + limitedTool("/dev/stdin"));
+    EXPECT_EQ(promise.status, 1);
+    EXPECT_EQ(promise.err, "lmx-inspect: /dev/stdin: layer count 4294967295 is more than the 0 bytes that follow can "
+                           "hold at offset 12\n");
+
+    // A whole document through a pipe reads as it does from its file.
+    const std::string file = saved(bytes, "piped.lmx");
+    const ToolRun piped = shell("cat " + file + " | \"$TOOL\" /dev/stdin");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, filled(kExpected, ids));
+    const std::vector<std::byte> truncated(bytes.begin(), bytes.end() - 1);
+    const ToolRun cut = shell("cat " + saved(truncated, "piped-truncated.lmx") + " | \"$TOOL\" /dev/stdin");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err.rfind("lmx-inspect: /dev/stdin: truncated document", 0), 0u) << cut.err;
+}
+
+TEST_F(DocumentJsonTool, AFileIsReadOnlyAsFarAsTheDocumentGoes) {
+    if (!kCanLimitMemory) GTEST_SKIP() << "needs a limit on the address space";
+    // A document followed by a hole of 8 GiB: the file's size alone does not justify reading it all.
+    const std::string file = saved(bytes, "sparse.lmx");
+    const ToolRun run = shell("truncate -s 8G " + file + " && " + limitedTool(file));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lmx-inspect: " + file + ": " + std::to_string((uint64_t{8} << 30) - bytes.size()) +
+                           " bytes after the end of the document at offset " + std::to_string(bytes.size()) + "\n");
+}
+
 TEST_F(DocumentJsonTool, AMissingOrUnknownArgumentGivesUsageAndStatusTwo) {
     const std::string file = saved(bytes, "usage.lmx");
     for (const std::string& arguments : {std::string(""), std::string("--summary"), file + " --verbose",
