@@ -402,6 +402,8 @@ TEST_F(DocumentJsonTool, AFailedWriteToStandardOutputGivesOneLineAndStatusOne) {
 // limit to stay harmless are left out.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCanLimitMemory = false;
+#elif defined(__has_feature)
+constexpr bool kCanLimitMemory = !__has_feature(address_sanitizer);
 #else
 constexpr bool kCanLimitMemory = true;
 #endif
