@@ -83,8 +83,16 @@ public static class FileIdentity
     {
         // struct stat of Linux on x86-64 and arm64 begins with st_dev and st_ino, 64 bits each.
         var buffer = new byte[256];
-        if (stat(path, buffer) != 0)
+        try
         {
+            if (stat(path, buffer) != 0)
+            {
+                return null;
+            }
+        }
+        catch (EntryPointNotFoundException)
+        {
+            // A C library older than glibc 2.33 exports no stat(): the resolved paths decide.
             return null;
         }
         return (BitConverter.ToUInt64(buffer, 0), BitConverter.ToUInt64(buffer, 8));

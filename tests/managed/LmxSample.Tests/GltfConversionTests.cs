@@ -113,30 +113,29 @@ public class GltfConversionTests
         Assert.Contains("outside its own folder", refusal.Message);
     }
 
+    // "outside" is a folder beside the model's folder, holding "passwd".
     [Theory]
     [InlineData("link.bin", "link.bin", "/etc/passwd")]          // a link beside the model
     [InlineData("link.bin", "link.bin", "../outside.bin")]       // a relative one
-    [InlineData("etc/passwd", "etc", "/etc")]                     // a linked folder on the way
-    [InlineData("up/../outside.bin", "up", "/etc")]              // ".." after a linked folder leaves it
+    [InlineData("etc/passwd", "etc", "outside")]                  // a linked folder on the way
+    [InlineData("up/../outside.bin", "up", "outside")]           // ".." after a linked folder leaves it
     [InlineData("../model/link.bin", "link.bin", "/etc/passwd")] // out and back in, then a link
     public void Links_that_lead_outside_the_models_folder_are_not_followed(string uri, string link, string target)
     {
         using var folder = new TemporaryFolder();
-        Directory.CreateDirectory(folder["model"]);
+        string model = Directory.CreateDirectory(folder["model"]).FullName;
+        Directory.CreateDirectory(folder["outside"]);
         File.WriteAllBytes(folder["outside.bin"], new byte[36]);
-        string model = folder["model"];
-        if (target.StartsWith('/') && Directory.Exists(target))
+        File.WriteAllBytes(folder["outside/passwd"], new byte[36]);
+        if (target == "outside")
         {
-            Directory.CreateSymbolicLink(Path.Combine(model, link), target);
+            Directory.CreateSymbolicLink(Path.Combine(model, link), folder["outside"]);
+            // Read lexically, "up/../outside.bin" would be this file inside the model's folder.
+            File.WriteAllBytes(Path.Combine(model, "outside.bin"), new byte[36]);
         }
         else
         {
             File.CreateSymbolicLink(Path.Combine(model, link), target);
-        }
-        // With "up" a link to /etc, "up/.." is / on the system's reading, not the model's folder.
-        if (uri.StartsWith("up/"))
-        {
-            File.WriteAllBytes(Path.Combine(model, "outside.bin"), new byte[36]);
         }
         string path = Path.Combine(model, "tiny.gltf");
         File.WriteAllText(path, TinyGltf.Scene(uri).ToJsonString());
