@@ -34,23 +34,6 @@ std::string slurp(const std::string& inPath) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-ToolRun inspect(const std::string& inArguments) {
-    const std::string errPath = tempPath("stderr.txt");
-    const std::string command =
-        std::string(LMX_BINARY_DIR) + "/tools/lmx-inspect/lmx-inspect " + inArguments + " 2>" + errPath;
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.out.append(chunk, got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = slurp(errPath);
-    std::remove(errPath.c_str());
-    return run;
-}
-
 /** Runs inCommand through the shell, with lmx-inspect's path in $TOOL; keeps the exit status and stderr. */
 ToolRun shell(const std::string& inCommand) {
     const std::string errPath = tempPath("shell-stderr.txt");
@@ -72,6 +55,8 @@ ToolRun shell(const std::string& inCommand) {
     std::remove(errPath.c_str());
     return run;
 }
+
+ToolRun inspect(const std::string& inArguments) { return shell("\"$TOOL\" " + inArguments); }
 
 /** inText with every "{name}" replaced by the hex identifier given for it. */
 std::string filled(std::string inText, const std::vector<std::pair<std::string, CLmxUUID>>& inIds) {
@@ -447,11 +432,11 @@ TEST_F(DocumentJsonTool, AStreamIsReadOnlyAsFarAsTheDocumentGoes) {
 
 TEST_F(DocumentJsonTool, AFileIsReadOnlyAsFarAsTheDocumentGoes) {
     if (!kCanLimitMemory) GTEST_SKIP() << "needs a limit on the address space";
-    // A document followed by a hole of 8 GiB: the file's size alone does not justify reading it all.
+    // A document followed by a hole of 2 GiB: the file's size alone does not justify reading it all.
     const std::string file = saved(bytes, "sparse.lmx");
-    const ToolRun run = shell("truncate -s 8G " + file + " && " + limitedTool(file));
+    const ToolRun run = shell("truncate -s 2G " + file + " && " + limitedTool(file));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "lmx-inspect: " + file + ": " + std::to_string((uint64_t{8} << 30) - bytes.size()) +
+    EXPECT_EQ(run.err, "lmx-inspect: " + file + ": " + std::to_string((uint64_t{2} << 30) - bytes.size()) +
                            " bytes after the end of the document at offset " + std::to_string(bytes.size()) + "\n");
 }
 
