@@ -345,19 +345,20 @@ Document readDocumentFile(const std::string& inPath, ReadGeometry inGeometry) {
         }
     };
 
-    // The header first, then as much as the counts read so far call for. Each try reads the
-    // document again from its start; the input at least doubles between tries, so the tries cost
-    // about twice one reading, and the buffer never holds more than twice what the counts justify.
+    // The header first, then as much as the counts read so far call for. Each try checks the
+    // document again from its start, keeping no geometry; the input at least doubles between tries,
+    // so they cost about two checks, and the buffer never holds more than twice what the counts
+    // justify. The whole document is then read once.
     uint64_t want = layout::kMagic.size() + 4;
     for (;;) {
         fill(want);
         try {
-            Document doc = CDocumentParser(bytes, inGeometry, !atEnd).parse();
-            if (atEnd) return doc;
+            if (atEnd) return CDocumentParser(bytes, inGeometry).parse();
+            CDocumentParser(bytes, ReadGeometry::eCountsOnly, true).parse();
             // The document is complete; the input must end here too.
             const size_t end = bytes.size();
             fill(end + 1);
-            if (bytes.size() == end) return doc;
+            if (bytes.size() == end) return CDocumentParser(bytes, inGeometry).parse();
             throw TrailingBytes{end};
         } catch (const CLmxByteReader::NeedBytes& need) {
             want = std::max<uint64_t>(need.total, 2 * static_cast<uint64_t>(bytes.size()));
