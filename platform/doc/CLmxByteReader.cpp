@@ -28,6 +28,7 @@ void CLmxByteReader::fail(const std::string& inWhat, size_t inOffset) {
 
 const std::byte* CLmxByteReader::take(size_t inLength, const char* inWhat) {
     if (inLength > remaining()) {
+        if (m_more) throw NeedBytes{static_cast<uint64_t>(m_pos) + inLength};
         fail(std::string("truncated document: ") + inWhat + " needs " + std::to_string(inLength) +
                  " bytes, " + std::to_string(remaining()) + " left",
              m_pos);
@@ -72,6 +73,7 @@ uint32_t CLmxByteReader::count(const char* inWhat, size_t inMinRecordSize) {
     const size_t at = m_pos;
     const uint32_t n = u32(inWhat);
     if (static_cast<uint64_t>(n) * inMinRecordSize > remaining()) {
+        if (m_more) throw NeedBytes{static_cast<uint64_t>(m_pos) + static_cast<uint64_t>(n) * inMinRecordSize};
         fail(std::string(inWhat) + " " + std::to_string(n) + " is more than the " +
                  std::to_string(remaining()) + " bytes that follow can hold",
              at);

@@ -14,10 +14,19 @@ namespace KrLmx {
 /**
  * Reads values in order from a byte span. Every read checks the bytes left first and throws
  * doc::DocumentError naming what was being read and where; nothing is read outside the span.
+ *
+ * A span that holds only the first part of the input (inMore) throws NeedBytes instead where the
+ * input ends too soon: the reader of a stream then fetches that many and reads again.
  */
 class CLmxByteReader {
 public:
-    explicit CLmxByteReader(std::span<const std::byte> inBytes) : m_bytes(inBytes) {}
+    /** The input must hold at least `total` bytes before the read can go on. */
+    struct NeedBytes {
+        uint64_t total;
+    };
+
+    explicit CLmxByteReader(std::span<const std::byte> inBytes, bool inMore = false)
+        : m_bytes(inBytes), m_more(inMore) {}
 
     uint8_t u8(const char* inWhat);
     uint32_t u32(const char* inWhat);
@@ -41,6 +50,7 @@ private:
     const std::byte* take(size_t inLength, const char* inWhat);
 
     std::span<const std::byte> m_bytes;
+    bool m_more;
     size_t m_pos = 0;
 };
 

@@ -1,6 +1,9 @@
 // The reader of the document file layout (docs/lmx-file-format.md).
 #include "platform/doc/LmxDocumentReader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,11 +45,17 @@ const char* kindName(Kind inKind) {
     return "object";
 }
 
+/** The document ends at `end`, before the bytes read so far do. */
+struct TrailingBytes {
+    size_t end;
+};
+
 /** Reads one document, record by record, in the order the layout gives. */
 class CDocumentParser {
 public:
-    CDocumentParser(std::span<const std::byte> inBytes, ReadGeometry inGeometry)
-        : m_in(inBytes), m_keepGeometry(inGeometry == ReadGeometry::eAll) {}
+    /** inMore: inBytes may be only the first part of the input (see CLmxByteReader). */
+    CDocumentParser(std::span<const std::byte> inBytes, ReadGeometry inGeometry, bool inMore = false)
+        : m_in(inBytes, inMore), m_more(inMore), m_keepGeometry(inGeometry == ReadGeometry::eAll) {}
 
     Document parse() {
         Document doc;
@@ -71,6 +80,7 @@ public:
                  [&] { return readParallelView(); });
 
         if (m_in.remaining() != 0) {
+            if (m_more) throw TrailingBytes{m_in.offset()};
             CLmxByteReader::fail(std::to_string(m_in.remaining()) + " bytes after the end of the document",
                                  m_in.offset());
         }
@@ -290,6 +300,7 @@ private:
     }
 
     CLmxByteReader m_in;
+    bool m_more;
     bool m_keepGeometry;
     std::unordered_map<CLmxUUID, Kind, LmxUuidHash> m_objects;
 };
@@ -306,16 +317,65 @@ Document readDocumentFile(const std::string& inPath, ReadGeometry inGeometry) {
         const int error = errno;
         throw std::runtime_error("cannot open " + inPath + ": " + std::strerror(error));
     }
+    // A regular file's size bounds what can be read; a pipe or a device has none, so there the
+    // document's own counts are the only bound.
+    struct stat info {};
+    const bool regular = fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode);
+    const uint64_t fileSize = regular ? static_cast<uint64_t>(info.st_size) : 0;
 
     std::vector<std::byte> bytes;
-    std::byte chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    if (std::ferror(file.get())) {
-        const int error = errno;
-        throw std::runtime_error("cannot read " + inPath + ": " + std::strerror(error));
+    bool atEnd = false;
+    // Reads until bytes holds inWant bytes or the input ends. The buffer grows with what arrives,
+    // never ahead of it, so a count that promises more than the input holds allocates nothing.
+    const auto fill = [&](uint64_t inWant) {
+        if (regular) bytes.reserve(static_cast<size_t>(std::min(inWant, std::max<uint64_t>(fileSize, bytes.size()))));
+        while (!atEnd && bytes.size() < inWant) {
+            const size_t have = bytes.size();
+            const size_t chunk = static_cast<size_t>(std::min<uint64_t>(inWant - have, std::max<size_t>(have, 65536)));
+            bytes.resize(have + chunk);
+            const size_t got = std::fread(bytes.data() + have, 1, chunk, file.get());
+            bytes.resize(have + got);
+            if (got < chunk) {
+                if (std::ferror(file.get())) {
+                    const int error = errno;
+                    throw std::runtime_error("cannot read " + inPath + ": " + std::strerror(error));
+                }
+                atEnd = true;
+            }
+        }
+    };
+
+    // The header first, then as much as the counts read so far call for. Each try checks the
+    // document again from its start, keeping no geometry; the input at least doubles between tries,
+    // so they cost about two checks, and the buffer never holds more than twice what the counts
+    // justify. The whole document is then read once.
+    uint64_t want = layout::kMagic.size() + 4;
+    for (;;) {
+        fill(want);
+        try {
+            if (atEnd) return CDocumentParser(bytes, inGeometry).parse();
+            CDocumentParser(bytes, ReadGeometry::eCountsOnly, true).parse();
+            // The document is complete; the input must end here too.
+            const size_t end = bytes.size();
+            fill(end + 1);
+            if (bytes.size() == end) return CDocumentParser(bytes, inGeometry).parse();
+            throw TrailingBytes{end};
+        } catch (const CLmxByteReader::NeedBytes& need) {
+            want = std::max<uint64_t>(need.total, 2 * static_cast<uint64_t>(bytes.size()));
+            if (regular && need.total <= fileSize) want = std::min(want, fileSize);
+        } catch (const TrailingBytes& trailing) {
+            const uint64_t seen = bytes.size() - trailing.end;
+            if (regular && atEnd) {
+                throw DocumentError(std::to_string(seen) + " bytes after the end of the document", trailing.end);
+            }
+            if (regular && fileSize > trailing.end) {
+                throw DocumentError(std::to_string(std::max(seen, fileSize - trailing.end)) +
+                                        " bytes after the end of the document",
+                                    trailing.end);
+            }
+            throw DocumentError("bytes after the end of the document", trailing.end);
+        }
     }
-    return readDocument(bytes, inGeometry);
 }
 
 }  // namespace KrLmx::doc

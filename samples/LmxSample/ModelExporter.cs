@@ -96,6 +96,12 @@ public static class ModelExporter
         {
             written = exporter.Export(fullPath);
         }
+        catch (LmxNativeException e) when (e.Status == LmxNativeStatus.OverflowError)
+        {
+            // A numeric failure comes from the views, not from the file: name the view.
+            string why = UnusableView(model) ?? $"the views could not be made: {SampleException.FirstLine(e.Message)}";
+            throw new SampleException($"cannot export {model.Name}: {why}; nothing written to '{outputPath}'");
+        }
         catch (SEHException e)
         {
             throw new SampleException($"cannot write '{outputPath}': {SampleException.FirstLine(e.Message)}");
@@ -108,6 +114,30 @@ public static class ModelExporter
         return new ExportReport(model.Name, model.Meshes.Count, meshTriangles, model.FreeTriangles.Count, vertices,
             materials.Distinct().Count(), model.Views.Count, model.Views.FirstOrDefault(v => v.IsActive)?.Name,
             model.SunSettings.Count, outputPath, new FileInfo(fullPath).Length);
+    }
+
+    // The library cannot frame a parallel view whose up direction it cannot set apart from the view
+    // direction: one of them zero, or the two parallel (its vectors count as zero below this square).
+    private const double ZeroSquare = 1.1920928955078125e-07;
+
+    /// <summary>The first parallel view the library cannot size, and why; null when there is none.</summary>
+    private static string? UnusableView(HostModel model)
+    {
+        foreach (HostView view in model.Views.Where(v => !v.IsPerspective))
+        {
+            HostVector d = view.ViewDirection, u = view.UpDirection;
+            string? why =
+                HostVector.Dot(d, d) <= ZeroSquare ? "its view direction is zero"
+                : HostVector.Dot(u, u) <= ZeroSquare ? "its up direction is zero"
+                : HostVector.Cross(d.Normalized(), u.Normalized()) is var c && HostVector.Dot(c, c) <= ZeroSquare
+                    ? "its up direction is parallel to its view direction"
+                : null;
+            if (why is not null)
+            {
+                return $"the parallel view '{view.Name}' cannot be made: {why}";
+            }
+        }
+        return null;
     }
 
     // Fails early, before a long model is sent, where the target clearly cannot be written.

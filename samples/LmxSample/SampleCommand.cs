@@ -127,7 +127,8 @@ public static class SampleCommand
         else
         {
             target = outputPath ?? Path.GetFileNameWithoutExtension(modelPath) + ".lmx";
-            if (string.Equals(Path.GetFullPath(target), Path.GetFullPath(modelPath), StringComparison.Ordinal))
+            // The same file by another name too: a symbolic or hard link to the model.
+            if (FileIdentity.SameFile(target, modelPath))
             {
                 throw new SampleException($"the output '{target}' is the model itself; choose another with --output");
             }

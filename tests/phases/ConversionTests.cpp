@@ -70,6 +70,8 @@ TEST(ConvertRadiansToMinutes, MultipliesByTheDegreeFactorThenSixtyAndTruncates) 
         {1.5707963267948966, 5400},
         {3.141592653589793, 10800},
         {-6.283185307179586, -21600},
+        // The degree factor is the double nearest 180/pi: x * 180 / pi gives -10782.
+        {-3.1363566658338096, -10781},
     };
     for (const MinuteCase& c : cases)
         EXPECT_EQ(XCRevitExtStorage::convertRadiansToMinutes(c.value), c.expected) << "radians = " << c.value;

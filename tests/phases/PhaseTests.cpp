@@ -329,6 +329,17 @@ TEST_F(Phases, OtherwiseEverySunSettingGetsANewHeliodon) {
     }
 }
 
+TEST_F(Phases, AnEmptySunSettingNameIsPassedOnAsAnEmptyText) {
+    XCRevitExtStorage storage;
+    storage.addHeliodon("", 0.0, 0.0, 0.0);
+    storage.addView("P", false, true, 0, 100, kEye, kSouth, kUp);
+    FakeMgr& mgr = initialise(storage);
+    ASSERT_EQ(mgr.heliodons.size(), 1);
+    EXPECT_EQ(mgr.heliodons.at(0).name(), std::optional<std::string>(""));
+    ASSERT_EQ(mgr.cameras.size(), 1);
+    EXPECT_EQ(mgr.cameras.at(0).viewInfo.heliodonName, std::optional<std::string>(""));
+}
+
 TEST_F(Phases, NoHeliodonCollectionEndsOnlyTheSunPhase) {
     LmxFake::config().nullCollections.insert(Collection::Heliodons);
     XCRevitExtStorage storage;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -123,6 +124,29 @@ TEST(ViewComputations, TableOfViews) {
                 EXPECT_STREQ(e.what(), "kr_matrix44<Type>::invert() - Matrix cannot be inverted");
             }
         }
+    }
+}
+
+// The arc cosine gives the turn without its sense; the sense is taken as given unless the up vector
+// turned by it misses the host's up by a squared length of more than 0.01, that is unless the two
+// candidate turns lie more than about 0.05 radians from the half turn or the full turn.
+TEST(ViewComputations, RollSenseNearTheHalfAndTheFullTurn) {
+    const struct {
+        const char* what;
+        double turn;      // of the host's up vector about the line of sight (+y), from +z
+        double expected;  // the roll
+    } cases[] = {
+        {"just past a half turn, within the miss", kPi + 0.04, -(kPi - 0.04)},
+        {"just past a half turn, beyond the miss", kPi + 0.06, -(kPi + 0.06)},
+        {"just below a full turn, within the miss", 2 * kPi - 0.04, -0.04},
+        {"just below a full turn, beyond the miss", 2 * kPi - 0.06, -(2 * kPi - 0.06)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XCRevitExtStorage storage;
+        collectBox(storage, {0, 0, 0}, {10, 20, 5});
+        storage.addView("v", true, true, 0, 100, kEye, kSouth, Vertex(std::sin(c.turn), 0, std::cos(c.turn)));
+        EXPECT_NEAR(storage.computeRoll(storage.views().at(0)), c.expected, 1e-12);
     }
 }
 

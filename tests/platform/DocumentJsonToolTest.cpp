@@ -34,12 +34,17 @@ std::string slurp(const std::string& inPath) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-ToolRun inspect(const std::string& inArguments) {
-    const std::string errPath = tempPath("stderr.txt");
-    const std::string command =
-        std::string(LMX_BINARY_DIR) + "/tools/lmx-inspect/lmx-inspect " + inArguments + " 2>" + errPath;
+/** Runs inCommand through the shell, with lmx-inspect's path in $TOOL; keeps the exit status and stderr. */
+ToolRun shell(const std::string& inCommand) {
+    const std::string errPath = tempPath("shell-stderr.txt");
+    const std::string command = "TOOL='" + std::string(LMX_BINARY_DIR) + "/tools/lmx-inspect/lmx-inspect'; " + inCommand;
     ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
+    const std::string line = "bash -c '" + [&] {
+        std::string quoted;
+        for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted;
+    }() + "' 2>" + errPath;
+    FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) return run;
     char chunk[4096];
     size_t got;
@@ -50,6 +55,8 @@ ToolRun inspect(const std::string& inArguments) {
     std::remove(errPath.c_str());
     return run;
 }
+
+ToolRun inspect(const std::string& inArguments) { return shell("\"$TOOL\" " + inArguments); }
 
 /** inText with every "{name}" replaced by the hex identifier given for it. */
 std::string filled(std::string inText, const std::vector<std::pair<std::string, CLmxUUID>>& inIds) {
@@ -352,6 +359,85 @@ TEST_F(DocumentJsonTool, ABadFileGivesOneLineOnStandardErrorAndStatusOne) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
+}
+
+TEST_F(DocumentJsonTool, AFailedWriteToStandardOutputGivesOneLineAndStatusOne) {
+    // Large enough that most of the JSON goes out before the final flush; small enough to stay in the buffer.
+    test::TestGeometry large = geometry;
+    for (int i = 0; i < 5000; ++i) large.points.emplace_back(i * 0.1, -i * 0.2, i / 3.0);
+    const std::string big = saved(test::writtenBytes(*static_cast<ILmxMgr*>(mgr), large), "large.lmx");
+    const std::string small = saved(bytes, "small-out.lmx");
+    const struct {
+        std::string command;
+        std::string reason;
+    } cases[] = {
+        {"\"$TOOL\" " + big + " >/dev/full", "No space left on device"},
+        {"\"$TOOL\" " + small + " --summary >/dev/full", "No space left on device"},
+        {"\"$TOOL\" " + big + " >&-", "Bad file descriptor"},
+        {"\"$TOOL\" " + small + " >&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = shell(c.command);
+        EXPECT_EQ(run.status, 1) << c.command;
+        EXPECT_EQ(run.err, "lmx-inspect: cannot write to standard output: " + c.reason + "\n") << c.command;
+    }
+}
+
+// Under AddressSanitizer the address space cannot be limited; there the cases that would need the
+// limit to stay harmless are left out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitMemory = false;
+#elif defined(__has_feature)
+constexpr bool kCanLimitMemory = !__has_feature(address_sanitizer);
+#else
+constexpr bool kCanLimitMemory = true;
+#endif
+/** The tool with inArguments, with an address space that a reader taking in its whole input would overrun. */
+std::string limitedTool(const std::string& inArguments) {
+    return std::string("(") + (kCanLimitMemory ? "ulimit -v 1000000; " : "") + "exec timeout 60 \"$TOOL\" " + inArguments + ")";
+}
+// The header of a version 50 document, for printf.
+const std::string kHeader = R"(printf "LMXD\r\n\032\n2\0\0\0")";
+
+TEST_F(DocumentJsonTool, AnEndlessInputIsRefusedAtItsHeader) {
+    const ToolRun run = shell(limitedTool("/dev/zero"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lmx-inspect: /dev/zero: not an LMX document (bad magic) at offset 0\n");
+}
+
+TEST_F(DocumentJsonTool, AStreamIsReadOnlyAsFarAsTheDocumentGoes) {
+    // The writer of the stream is stopped by the closed pipe only if the tool stopped reading.
+    const ToolRun zeros = shell("{ " + kHeader + "; head -c 67108864 /dev/zero; } | " + limitedTool("/dev/stdin") +
+                                "; echo \"${PIPESTATUS[@]}\"");
+    EXPECT_NE(zeros.out.rfind("0 1\n"), 0u) << "the whole stream was read";
+    EXPECT_NE(zeros.out.find(" 1\n"), std::string::npos) << zeros.out;
+    EXPECT_EQ(zeros.err, "lmx-inspect: /dev/stdin: bytes after the end of the document at offset 40\n");
+
+    // A count that promises more than ever comes allocates nothing for it.
+    const ToolRun promise = shell("{ " + kHeader + R"(; printf "\377\377\377\377"; } | )" + limitedTool("/dev/stdin"));
+    EXPECT_EQ(promise.status, 1);
+    EXPECT_EQ(promise.err, "lmx-inspect: /dev/stdin: layer count 4294967295 is more than the 0 bytes that follow can "
+                           "hold at offset 12\n");
+
+    // A whole document through a pipe reads as it does from its file.
+    const std::string file = saved(bytes, "piped.lmx");
+    const ToolRun piped = shell("cat " + file + " | \"$TOOL\" /dev/stdin");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, filled(kExpected, ids));
+    const std::vector<std::byte> truncated(bytes.begin(), bytes.end() - 1);
+    const ToolRun cut = shell("cat " + saved(truncated, "piped-truncated.lmx") + " | \"$TOOL\" /dev/stdin");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err.rfind("lmx-inspect: /dev/stdin: truncated document", 0), 0u) << cut.err;
+}
+
+TEST_F(DocumentJsonTool, AFileIsReadOnlyAsFarAsTheDocumentGoes) {
+    if (!kCanLimitMemory) GTEST_SKIP() << "needs a limit on the address space";
+    // A document followed by a hole of 2 GiB: the file's size alone does not justify reading it all.
+    const std::string file = saved(bytes, "sparse.lmx");
+    const ToolRun run = shell("truncate -s 2G " + file + " && " + limitedTool(file));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lmx-inspect: " + file + ": " + std::to_string((uint64_t{2} << 30) - bytes.size()) +
+                           " bytes after the end of the document at offset " + std::to_string(bytes.size()) + "\n");
 }
 
 TEST_F(DocumentJsonTool, AMissingOrUnknownArgumentGivesUsageAndStatusTwo) {

@@ -1,12 +1,36 @@
 // lmx-inspect FILE [--summary]: prints an LMX document as JSON on standard output.
-// Exit status: 0 printed, 1 the file could not be read or is not a well-formed document, 2 bad usage.
+// Exit status: 0 printed, 1 the file could not be read, is not a well-formed document, or the JSON
+// could not be written in full; 2 bad usage.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include "platform/doc/LmxDocumentReader.h"
 #include "tools/document-json/DocumentJson.h"
+
+namespace {
+
+/**
+ * Writes inText to standard output and closes it; false, with errno set, when any part of that
+ * fails. A full disk may only show at the flush or the close, so each result counts.
+ */
+bool writeAll(const std::string& inText) {
+    errno = 0;
+    const bool written = std::fwrite(inText.data(), 1, inText.size(), stdout) == inText.size();
+    const int writeError = errno;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    const bool clean = !std::ferror(stdout);
+    const bool closed = std::fclose(stdout) == 0;
+    if (!written && writeError != 0) errno = writeError;
+    else if (!flushed) errno = flushError;
+    return written && flushed && clean && closed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string file;
@@ -27,16 +51,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string out;
     try {
         const auto geometry = summary ? KrLmx::doc::ReadGeometry::eCountsOnly : KrLmx::doc::ReadGeometry::eAll;
-        const std::string out = KrLmx::inspect::toJsonText(KrLmx::doc::readDocumentFile(file, geometry), summary);
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        if (std::fflush(stdout) != 0) {
-            std::cerr << "lmx-inspect: cannot write to standard output\n";
-            return 1;
-        }
+        out = KrLmx::inspect::toJsonText(KrLmx::doc::readDocumentFile(file, geometry), summary);
     } catch (const std::exception& e) {
         std::cerr << "lmx-inspect: " << file << ": " << e.what() << "\n";
+        return 1;
+    }
+    if (!writeAll(out)) {
+        const int error = errno;
+        std::cerr << "lmx-inspect: cannot write to standard output"
+                  << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
         return 1;
     }
     return 0;

@@ -5,7 +5,8 @@ namespace LmxSample.Gltf;
 
 /// <summary>
 /// Reads a .glb or .gltf file. The buffers and images a .gltf names are read only from its own
-/// folder or below it: a model cannot make the sample open any other file.
+/// folder or below it, judged after every symbolic link is followed (those of folders on the way
+/// too): a model cannot make the sample open any other file, not even through a link beside it.
 /// </summary>
 public static class GltfFileReader
 {
@@ -54,12 +55,14 @@ public static class GltfFileReader
 
     private static ArraySegment<byte> ReadAsset(string folder, string asset)
     {
-        string root = Path.TrimEndingDirectorySeparator(folder) + Path.DirectorySeparatorChar;
-        string target = Path.GetFullPath(Path.Combine(root, asset));
+        string realFolder = FileIdentity.RealPath(folder);
+        string root = Path.TrimEndingDirectorySeparator(realFolder) + Path.DirectorySeparatorChar;
+        string target = Path.IsPathRooted(asset) ? asset : FileIdentity.RealPath(Path.Combine(realFolder, asset));
         if (Path.IsPathRooted(asset) || !target.StartsWith(root, StringComparison.Ordinal))
         {
             throw new SampleException($"the model names '{asset}', a file outside its own folder; it is not read");
         }
+        // The path read is the one judged: it holds no link left to follow.
         return new ArraySegment<byte>(File.ReadAllBytes(target));
     }
 }

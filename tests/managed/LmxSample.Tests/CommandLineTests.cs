@@ -1,3 +1,5 @@
+using System.Text.Json.Nodes;
+
 namespace LmxSample.Tests;
 
 public class CommandLineTests
@@ -35,6 +37,25 @@ public class CommandLineTests
             case "output is the model":
                 File.Copy(hutt, folder["hutt.glb"]);
                 return [folder["hutt.glb"], "--output", folder["hutt.glb"]];
+            case "output is a link to the model":
+                File.Copy(hutt, folder["hutt.glb"]);
+                File.CreateSymbolicLink(folder["alias.lmx"], "hutt.glb");
+                return [folder["hutt.glb"], "--output", folder["alias.lmx"]];
+            case "output is a hard link to the model":
+                File.Copy(hutt, folder["hutt.glb"]);
+                HardLink(folder["hutt.glb"], folder["same.lmx"]);
+                return [folder["hutt.glb"], "--output", folder["same.lmx"]];
+            case "model through a linked folder":
+                File.Copy(hutt, folder["hutt.glb"]);
+                Directory.CreateSymbolicLink(folder["here"], ".");
+                return [folder["here/hutt.glb"], "--output", folder["hutt.glb"]];
+            case "unusable parallel view":
+            {
+                // The camera "Above" squashed flat along its own up axis: no up direction is left.
+                JsonObject scene = TinyGltf.WithCameras();
+                scene["nodes"]![4]!["scale"] = new JsonArray(1, 0, 1);
+                return [TinyGltf.Write(folder, "flat.gltf", scene)];
+            }
             case "latitude out of range":
                 return ["--latitude", "95"];
             case "unknown option":
@@ -55,6 +76,10 @@ public class CommandLineTests
     [InlineData("output is a folder", "is a folder")]
     [InlineData("unopenable output", "cannot write")]
     [InlineData("output is the model", "is the model itself")]
+    [InlineData("output is a link to the model", "is the model itself")]
+    [InlineData("output is a hard link to the model", "is the model itself")]
+    [InlineData("model through a linked folder", "is the model itself")]
+    [InlineData("unusable parallel view", "cannot export flat.gltf: the parallel view 'Above' cannot be made: its up direction is zero; nothing written to 'flat.lmx'")]
     [InlineData("latitude out of range", "latitude 95 is outside")]
     [InlineData("unknown option", "--colour")]
     public void Bad_input_gives_one_line_and_leaves_no_file(string situation, string expected)
@@ -74,6 +99,13 @@ public class CommandLineTests
         // Nothing written, nothing half-written, nothing changed.
         Assert.Equal(before, folder.FileNames());
         Assert.All(before, f => Assert.Equal(contents[f], File.ReadAllBytes(folder[f])));
+    }
+
+    private static void HardLink(string existing, string name)
+    {
+        using var ln = System.Diagnostics.Process.Start("ln", [existing, name])!;
+        ln.WaitForExit();
+        Assert.Equal(0, ln.ExitCode);
     }
 
     [Fact]

@@ -1,3 +1,4 @@
+using System.Text.Json.Nodes;
 using LmxSample.Gltf;
 using LmxSample.Model;
 
@@ -110,6 +111,64 @@ public class GltfConversionTests
 
         var refusal = Assert.Throws<SampleException>(() => GltfModelConverter.Load(path, Sun));
         Assert.Contains("outside its own folder", refusal.Message);
+    }
+
+    // "outside" is a folder beside the model's folder, holding "passwd".
+    [Theory]
+    [InlineData("link.bin", "link.bin", "/etc/passwd")]          // a link beside the model
+    [InlineData("link.bin", "link.bin", "../outside.bin")]       // a relative one
+    [InlineData("etc/passwd", "etc", "outside")]                  // a linked folder on the way
+    [InlineData("up/../outside.bin", "up", "outside")]           // ".." after a linked folder leaves it
+    [InlineData("../model/link.bin", "link.bin", "/etc/passwd")] // out and back in, then a link
+    public void Links_that_lead_outside_the_models_folder_are_not_followed(string uri, string link, string target)
+    {
+        using var folder = new TemporaryFolder();
+        string model = Directory.CreateDirectory(folder["model"]).FullName;
+        Directory.CreateDirectory(folder["outside"]);
+        File.WriteAllBytes(folder["outside.bin"], new byte[36]);
+        File.WriteAllBytes(folder["outside/passwd"], new byte[36]);
+        if (target == "outside")
+        {
+            Directory.CreateSymbolicLink(Path.Combine(model, link), folder["outside"]);
+            // Read lexically, "up/../outside.bin" would be this file inside the model's folder.
+            File.WriteAllBytes(Path.Combine(model, "outside.bin"), new byte[36]);
+        }
+        else
+        {
+            File.CreateSymbolicLink(Path.Combine(model, link), target);
+        }
+        string path = Path.Combine(model, "tiny.gltf");
+        File.WriteAllText(path, TinyGltf.Scene(uri).ToJsonString());
+
+        var refusal = Assert.Throws<SampleException>(() => GltfModelConverter.Load(path, Sun));
+        Assert.Contains("outside its own folder", refusal.Message);
+    }
+
+    [Fact]
+    public void Images_are_held_to_the_models_folder_too()
+    {
+        using var folder = new TemporaryFolder();
+        File.CreateSymbolicLink(folder["look.png"], "/etc/passwd");
+        JsonObject scene = TinyGltf.Scene();
+        scene["images"] = new JsonArray(new JsonObject { ["uri"] = "look.png" });
+        string path = TinyGltf.Write(folder, "tiny.gltf", scene);
+
+        var refusal = Assert.Throws<SampleException>(() => GltfModelConverter.Load(path, Sun));
+        Assert.Contains("'look.png', a file outside its own folder", refusal.Message);
+    }
+
+    [Fact]
+    public void A_buffer_through_a_link_that_stays_in_the_folder_is_read()
+    {
+        using var folder = new TemporaryFolder();
+        string dataUri = TinyGltf.Scene()["buffers"]![0]!["uri"]!.GetValue<string>();
+        Directory.CreateDirectory(folder["data"]);
+        File.WriteAllBytes(folder["data/tiny.bin"], Convert.FromBase64String(dataUri[(dataUri.IndexOf(',') + 1)..]));
+        Directory.CreateSymbolicLink(folder["current"], "data");
+        File.CreateSymbolicLink(folder["data/latest.bin"], "tiny.bin");
+        string path = TinyGltf.Write(folder, "tiny.gltf", TinyGltf.Scene("current/latest.bin"));
+
+        Assert.Equal(6, GltfModelConverter.Load(path, Sun).TriangleCount);
     }
 
     [Fact]
