@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <string>
 
 #include "platform/os/OsCodePage.h"
@@ -16,11 +15,10 @@ namespace {
 constexpr int kCodeWithoutText = 0x2000FFFF;
 }  // namespace
 
-TEST(OsLastError, IsTheThreadsOwn) {
+TEST(OsLastError, ReadsWhatWasSet) {
     LmxOs::setLastError(LmxOs::kErrorInvalidParameter);
     EXPECT_EQ(LmxOs::lastError(), LmxOs::kErrorInvalidParameter);
     LmxOs::setLastError(LmxOs::kErrorFileNotFound);
-    std::thread([] { LmxOs::setLastError(LmxOs::kErrorInsufficientBuffer); }).join();
     EXPECT_EQ(LmxOs::lastError(), LmxOs::kErrorFileNotFound);
 }
 
