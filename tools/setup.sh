@@ -3,8 +3,11 @@
 # NuGet packages come later, through dotnet restore.
 set -euo pipefail
 
+# The Windows build: the mingw-w64 cross compiler (posix threads) and Wine to run its tests;
+# googletest brings the sources the cross build compiles GoogleTest from.
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libmeshoptimizer-dev nlohmann-json3-dev)
+          libmeshoptimizer-dev nlohmann-json3-dev googletest
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64)
 
 missing=()
 for p in "${packages[@]}"; do
