@@ -7,8 +7,9 @@
 #include <unordered_map>
 
 #include "host/native/lmxexporter.h"
+#include "support/LmxCompiler.h"
 
-#define LMX_TEST_API extern "C" __attribute__((visibility("default")))
+#define LMX_TEST_API extern "C" LMX_DLL_EXPORT
 
 namespace {
 
