@@ -1,5 +1,7 @@
-// UTF-8 checks: well-formed sequences as the Unicode standard's table of them defines.
+// UTF-8 checks: well-formed sequences and maximal ill-formed subparts as the OS layer's codec reads them.
 #include "platform/doc/LmxUtf8.h"
+
+#include "platform/os/OsUtf8Codec.h"
 
 namespace KrLmx::utf8 {
 
@@ -12,37 +14,12 @@ struct Sequence {
 
 /** The sequence starting at inText[inPos]; inPos is below inText.size(). */
 Sequence sequenceAt(std::string_view inText, size_t inPos) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(inText[i]); };
-    const unsigned char lead = byte(inPos);
-    if (lead < 0x80) return {1, true};
-
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // no overlong forms
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return {1, false};
-    }
-
-    size_t taken = 1;
-    while (taken < length) {
-        if (inPos + taken >= inText.size()) return {taken, false};
-        const unsigned char next = byte(inPos + taken);
-        if (next < low || next > high) return {taken, false};
-        low = 0x80;
-        high = 0xBF;
-        ++taken;
-    }
-    return {length, true};
+    const auto* p = reinterpret_cast<const unsigned char*>(inText.data()) + inPos;
+    const auto* end = reinterpret_cast<const unsigned char*>(inText.data()) + inText.size();
+    char32_t codePoint = 0;
+    const size_t length = LmxOs::utf8DecodeOne(p, end, codePoint);
+    // The codec answers U+FFFD for an ill-formed part; only EF BF BD is that character itself.
+    return {length, codePoint != 0xFFFD || (length == 3 && p[0] == 0xEF)};
 }
 
 }  // namespace
