@@ -105,6 +105,6 @@ static double Median(List<double> values)
 
 internal static unsafe partial class BenchNative
 {
-    [LibraryImport("lmxexporter_bench")]
+    [LibraryImport("liblmxexporter_bench")]
     internal static partial long lmx_bench_add_triangles(double* coordinates, long triangleCount, int materialIndex);
 }
