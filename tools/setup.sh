@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libmeshoptimizer-dev nlohmann-json3-dev)
+# The managed checks: Mono runs the net48 package consumer (mono-devel holds Mono's netstandard.dll,
+# which a .NET Standard 2.0 assembly needs there); jq and unzip read lmx-inspect's JSON and the package.
+packages+=(mono-runtime mono-devel jq unzip)
 
 missing=()
 for p in "${packages[@]}"; do
