@@ -15,6 +15,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "support/LmxCompiler.h"
+
 namespace XCVertexKeyDetail {
 
 constexpr uint64_t kSignBit = 0x8000000000000000ull;
@@ -33,11 +35,28 @@ inline uint64_t decimalDigits(uint64_t magnitude) {
     const unsigned k = exponent == 0 ? 1074u : static_cast<unsigned>(1075u - exponent);
     // m * 10^17 < 2^53 * 2^57 = 2^110: below half of 2^k once k > 110, so it rounds to 0.
     if (k > 110u) return 0;
-    const unsigned __int128 p = static_cast<unsigned __int128>(m) * kTenTo17;
-    const uint64_t q = static_cast<uint64_t>(p >> k);
-    const unsigned __int128 rest = p & ((static_cast<unsigned __int128>(1) << k) - 1u);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (k - 1u);
-    return q + static_cast<uint64_t>((rest > half) | ((rest == half) & (q & 1u)));
+    // p = m * 10^17 split at bit k into the quotient q and the rest, compared with half of 2^k.
+    const LmxCompiler::Product128 p = LmxCompiler::multiply64(m, kTenTo17);
+    uint64_t q = 0;
+    uint64_t restHigh = 0;
+    uint64_t restLow = 0;
+    uint64_t halfHigh = 0;
+    uint64_t halfLow = 0;
+    if (k >= 64u) {
+        const unsigned s = k - 64u;  // 0 to 46
+        q = p.high >> s;
+        restHigh = p.high & ((1ull << s) - 1u);
+        restLow = p.low;
+        if (s == 0) halfLow = 1ull << 63;
+        else halfHigh = 1ull << (s - 1u);
+    } else {
+        q = (p.high << (64u - k)) | (p.low >> k);  // below 2^57: p < 2^110 and k >= 53
+        restLow = p.low & ((1ull << k) - 1u);
+        halfLow = 1ull << (k - 1u);
+    }
+    const bool above = restHigh > halfHigh || (restHigh == halfHigh && restLow > halfLow);
+    const bool tie = restHigh == halfHigh && restLow == halfLow;
+    return q + static_cast<uint64_t>(above | (tie & ((q & 1u) != 0)));
 }
 
 }  // namespace XCVertexKeyDetail
@@ -79,7 +98,7 @@ struct XCVertexKey {
 
 private:
     static uint64_t fold(uint64_t a, uint64_t b) {
-        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-        return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+        const LmxCompiler::Product128 p = LmxCompiler::multiply64(a, b);
+        return p.low ^ p.high;
     }
 };

@@ -8,13 +8,16 @@
 #include "lmx/ILmxUnknown.h"
 #include "lmx/LmxTypes.h"
 #include "lmx/TLmxObjectMgr.h"
+#include "support/LmxCompiler.h"
 
-#if defined(_WIN32) && defined(LMXDOC_BUILDING)
-#define LMXDOC_API __declspec(dllexport)
-#elif defined(_WIN32)
-#define LMXDOC_API __declspec(dllimport)
+// The surface of the document library: exported by the library itself (LMXDOC_BUILDING), imported
+// by its users, and plain for a test double linked in its place (LMXDOC_STATIC).
+#if defined(LMXDOC_BUILDING)
+#define LMXDOC_API LMX_DLL_EXPORT
+#elif defined(LMXDOC_STATIC)
+#define LMXDOC_API
 #else
-#define LMXDOC_API __attribute__((visibility("default")))
+#define LMXDOC_API LMX_DLL_IMPORT
 #endif
 
 namespace KrLmx {

@@ -23,7 +23,7 @@ void composeV(char* outBuffer, size_t inSize, const char* inFormat, va_list inAr
     if (std::vsnprintf(outBuffer, inSize, inFormat, inArgs) < 0) outBuffer[0] = '\0';  // refused: no text
 }
 
-__attribute__((format(printf, 3, 4))) void compose(char* outBuffer, size_t inSize, const char* inFormat, ...) {
+LMX_PRINTF_FORMAT(3, 4) void compose(char* outBuffer, size_t inSize, const char* inFormat, ...) {
     va_list args;
     va_start(args, inFormat);
     composeV(outBuffer, inSize, inFormat, args);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "support/LmxCompiler.h"
+
 namespace Korvane {
 
 class KrThrow {
@@ -34,7 +36,7 @@ public:
     /** Throws "Heap corrupted (<inWhere>)", or "Heap corrupted", when the heap fails validation. */
     static void IfHeapCorrupted(const char* inWhere);
     /** Throws the printf-style formatted text, cut to 2047 characters; a null format reads "exception". */
-    [[noreturn]] static void SignalFmt(const char* inFormat, ...) __attribute__((format(printf, 1, 2)));
+    [[noreturn]] static void SignalFmt(const char* inFormat, ...) LMX_PRINTF_FORMAT(1, 2);
 };
 
 }  // namespace Korvane

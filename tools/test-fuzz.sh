@@ -11,7 +11,7 @@ regressions=tests/platform/fuzz-regressions
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DLMX_FUZZ=ON -DLMX_SANITIZE=ON -DLMX_BENCH=OFF \
+  -DLMX_FUZZ=ON -DLMX_SANITIZE=ON -DLMX_BENCH=OFF -DLMX_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$build" --target lmxdoc_reader_fuzz lmxdoc_make_corpus
 

@@ -1,4 +1,4 @@
-// See OsHeap.h.
+// See OsHeap.h: no heap check here.
 #include "platform/os/OsHeap.h"
 
 #include <atomic>

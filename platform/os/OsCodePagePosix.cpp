@@ -1,10 +1,10 @@
-// See OsCodePage.h.
+// See OsCodePage.h: the stand-ins for a few numbered pages.
 #include "platform/os/OsCodePage.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstddef>
 
+#include "platform/os/OsLastError.h"
 #include "platform/os/OsUtf8Codec.h"
 
 namespace LmxOs {
@@ -44,11 +44,11 @@ char codePointToSingleByte(int inCodePage, char32_t inCodePoint) {
     return static_cast<char>(inCodePoint);
 }
 
-/** Shared argument checks; false (last error EINVAL) when the call cannot go ahead. */
+/** Shared argument checks; false (last error set) when the call cannot go ahead. */
 bool checkArguments(int inCodePage, const void* inText, int inLength, const void* outText, int inCapacity) {
     if (!isCodePageKnown(inCodePage) || inText == nullptr || inLength < 1 || inCapacity < 0 ||
         (inCapacity > 0 && outText == nullptr)) {
-        errno = EINVAL;
+        setLastError(kErrorInvalidParameter);
         return false;
     }
     return true;
@@ -57,11 +57,11 @@ bool checkArguments(int inCodePage, const void* inText, int inLength, const void
 /** Turns a codec count into the int result of a conversion call. */
 int finish(size_t inCount) {
     if (inCount == kCodecTooSmall) {
-        errno = ENOBUFS;
+        setLastError(kErrorInsufficientBuffer);
         return 0;
     }
     if (inCount > static_cast<size_t>(INT_MAX)) {
-        errno = EOVERFLOW;
+        setLastError(kErrorOverflow);
         return 0;
     }
     return static_cast<int>(inCount);
@@ -78,7 +78,7 @@ int multiByteToWide(int inCodePage, unsigned inFlags, const char* inText, int in
                     int inCapacity) {
     if (!checkArguments(inCodePage, inText, inLength, outText, inCapacity)) return 0;
     if ((inFlags & ~kMultiBytePrecomposed) != 0) {
-        errno = EINVAL;
+        setLastError(kErrorInvalidFlags);
         return 0;
     }
     char16_t* out = inCapacity == 0 ? nullptr : outText;
@@ -88,7 +88,7 @@ int multiByteToWide(int inCodePage, unsigned inFlags, const char* inText, int in
     // One unit per byte.
     if (out == nullptr) return inLength;
     if (inCapacity < inLength) {
-        errno = ENOBUFS;
+        setLastError(kErrorInsufficientBuffer);
         return 0;
     }
     for (size_t i = 0; i < length; ++i) out[i] = singleByteToUnit(inCodePage, static_cast<unsigned char>(inText[i]));
@@ -99,7 +99,7 @@ int wideToMultiByte(int inCodePage, unsigned inFlags, const char16_t* inText, in
                     int inCapacity) {
     if (!checkArguments(inCodePage, inText, inLength, outText, inCapacity)) return 0;
     if (inFlags != 0) {
-        errno = EINVAL;
+        setLastError(kErrorInvalidFlags);
         return 0;
     }
     char* out = inCapacity == 0 ? nullptr : outText;

@@ -1,4 +1,4 @@
-// See OsShortPath.h.
+// See OsShortPath.h: no short names here.
 #include "platform/os/OsShortPath.h"
 
 #include <cerrno>

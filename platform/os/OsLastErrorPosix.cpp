@@ -1,10 +1,16 @@
-// See OsLastError.h.
+// See OsLastError.h: errno and the C library's text.
 #include "platform/os/OsLastError.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace LmxOs {
+
+const int kErrorInvalidParameter = EINVAL;
+const int kErrorInvalidFlags = EINVAL;
+const int kErrorInsufficientBuffer = ENOBUFS;
+const int kErrorOverflow = EOVERFLOW;
+const int kErrorFileNotFound = ENOENT;
 
 int lastError() { return errno; }
 

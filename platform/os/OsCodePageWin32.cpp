@@ -1,0 +1,67 @@
+// See OsCodePage.h: MultiByteToWideChar / WideCharToMultiByte, and our codec for UTF-8 without flags.
+#include "platform/os/OsCodePage.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <cstddef>
+
+#include "platform/os/OsLastError.h"
+#include "platform/os/OsUtf8Codec.h"
+
+namespace LmxOs {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
+
+namespace {
+
+/** The checks the interface promises before the platform sees the call; false with the last error set. */
+bool checkArguments(const void* inText, int inLength, const void* outText, int inCapacity) {
+    // The platform calls read a negative length as "up to the NUL"; this interface takes lengths only.
+    if (inText == nullptr || inLength < 1 || inCapacity < 0 || (inCapacity > 0 && outText == nullptr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
+/** Turns a codec count into the int result of a conversion call. */
+int finish(size_t inCount) {
+    if (inCount == kCodecTooSmall) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (inCount > static_cast<size_t>(INT_MAX)) {
+        SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+        return 0;
+    }
+    return static_cast<int>(inCount);
+}
+
+}  // namespace
+
+bool isCodePageKnown(int inCodePage) {
+    return inCodePage == kCodePageSystem || IsValidCodePage(static_cast<UINT>(inCodePage)) != FALSE;
+}
+
+int multiByteToWide(int inCodePage, unsigned inFlags, const char* inText, int inLength, char16_t* outText,
+                    int inCapacity) {
+    if (!checkArguments(inText, inLength, outText, inCapacity)) return 0;
+    if (inCodePage == kCodePageUtf8 && inFlags == 0)
+        return finish(utf8ToUtf16(inText, static_cast<size_t>(inLength), inCapacity == 0 ? nullptr : outText,
+                                  static_cast<size_t>(inCapacity)));
+    return MultiByteToWideChar(static_cast<UINT>(inCodePage), inFlags, inText, inLength,
+                               reinterpret_cast<wchar_t*>(outText), inCapacity);
+}
+
+int wideToMultiByte(int inCodePage, unsigned inFlags, const char16_t* inText, int inLength, char* outText,
+                    int inCapacity) {
+    if (!checkArguments(inText, inLength, outText, inCapacity)) return 0;
+    if (inCodePage == kCodePageUtf8 && inFlags == 0)
+        return finish(utf16ToUtf8(inText, static_cast<size_t>(inLength), inCapacity == 0 ? nullptr : outText,
+                                  static_cast<size_t>(inCapacity)));
+    return WideCharToMultiByte(static_cast<UINT>(inCodePage), inFlags, reinterpret_cast<const wchar_t*>(inText),
+                               inLength, outText, inCapacity, nullptr, nullptr);
+}
+
+}  // namespace LmxOs

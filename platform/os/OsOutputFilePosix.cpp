@@ -1,0 +1,205 @@
+// See OsOutputFile.h: open(2) with O_EXCL, fsync, fchmod and rename(2).
+#include "platform/os/OsOutputFile.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+#include "platform/os/OsUtf8Codec.h"
+
+namespace LmxOs {
+
+namespace {
+
+constexpr int kMaxLinkDepth = 40;
+constexpr int kMaxNameAttempts = 100;
+constexpr mode_t kPrivateMode = 0600;
+
+std::string toUtf8(const char16_t* inText) {
+    size_t length = 0;
+    while (inText[length] != u'\0') ++length;
+    std::string result(utf16ToUtf8(inText, length, nullptr, 0), '\0');
+    utf16ToUtf8(inText, length, result.data(), result.size());
+    return result;
+}
+
+std::string folderOf(const std::string& inPath) {
+    const size_t slash = inPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return inPath.substr(0, slash);
+}
+
+/** inPath with its symbolic links followed, so that the file they name is the one replaced. */
+std::string followLinks(std::string inPath) {
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat info {};
+        if (lstat(inPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return inPath;
+        char link[PATH_MAX];
+        const ssize_t length = readlink(inPath.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return inPath;
+        const std::string target(link, static_cast<size_t>(length));
+        inPath = target[0] == '/' ? target : folderOf(inPath) + "/" + target;
+    }
+    return inPath;  // a loop: the open reports it
+}
+
+uint64_t uniqueNumber() {
+    static std::atomic<uint64_t> counter{0};
+    uint64_t value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        value = (static_cast<uint64_t>(now.tv_sec) << 30) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                (static_cast<uint64_t>(getpid()) << 40);
+    }
+    return value ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+}
+
+std::string temporaryName(const std::string& inFolder) {
+    char name[32];
+    std::snprintf(name, sizeof name, ".lmx-%016llx.tmp", static_cast<unsigned long long>(uniqueNumber()));
+    return (inFolder == "/" ? std::string("/") : inFolder + "/") + name;
+}
+
+/** The process's umask, read without changing it (Linux names it in /proc/self/status). */
+mode_t currentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask & 0777);
+    }
+    // Without /proc: the only portable way, which changes the mask for a moment.
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+/** Makes a rename inside inFolder durable; a folder that cannot be synced is left as it is. */
+void syncFolder(const std::string& inFolder) {
+    const int fd = ::open(inFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+struct OutputFile::Paths {
+    std::string target;     // the file replaced by commit()
+    std::string temporary;  // the file written; empty when the target is written directly
+    mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
+};
+
+OutputFile::OutputFile() : m_paths(std::make_unique<Paths>()) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+int OutputFile::open(const char16_t* inTarget) {
+    Paths& paths = *m_paths;
+    const std::string name = toUtf8(inTarget);
+    if (name.empty()) return ENOENT;
+    paths.target = followLinks(name);
+
+    struct stat info {};
+    const bool exists = stat(paths.target.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && S_ISDIR(info.st_mode)) return EISDIR;
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A device or a pipe cannot be replaced by a file: write it as a plain open would.
+        m_file = std::fopen(paths.target.c_str(), "wbe");
+        return m_file != nullptr ? 0 : errno;
+    }
+    if (exists) {
+        // Fail where a plain open would, without truncating anything.
+        const int probe = ::open(paths.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (probe < 0) return errno;
+        ::close(probe);
+        paths.finalMode = info.st_mode & 07777;
+    } else if (paths.target.back() == '/') {
+        return EISDIR;  // a new file cannot be named like a folder
+    } else {
+        paths.finalMode = 0666 & ~currentUmask();
+    }
+
+    const std::string folder = folderOf(paths.target);
+    int fd = -1;
+    for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
+        paths.temporary = temporaryName(folder);
+        // Private while it is written: the target's mode comes only with the complete contents.
+        fd = ::open(paths.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kPrivateMode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        paths.temporary.clear();
+        return error;
+    }
+    m_file = fdopen(fd, "wb");
+    if (m_file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        discard();
+        return error;
+    }
+    return 0;
+}
+
+OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
+    Paths& paths = *m_paths;
+    outError = 0;
+    outCall = "";
+    std::FILE* file = m_file;
+    m_file = nullptr;
+    bool complete = file != nullptr && std::fflush(file) == 0;
+    // Devices and pipes written directly have nothing to sync and keep their mode.
+    const bool replacing = !paths.temporary.empty();
+    int modeError = 0;
+    if (complete && replacing && fchmod(fileno(file), paths.finalMode) != 0) modeError = errno;
+    if (complete && replacing) complete = fsync(fileno(file)) == 0;
+    if (file != nullptr && std::fclose(file) != 0) complete = false;
+    if (!complete) {
+        discard();
+        return Commit::Incomplete;
+    }
+    if (!replacing) return Commit::Done;
+    if (modeError != 0) {
+        outError = modeError;
+        outCall = "fchmod";
+        discard();
+        return Commit::NotReplaced;
+    }
+    if (std::rename(paths.temporary.c_str(), paths.target.c_str()) != 0) {
+        outError = errno;
+        outCall = "rename";
+        discard();
+        return Commit::NotReplaced;
+    }
+    paths.temporary.clear();
+    syncFolder(folderOf(paths.target));
+    return Commit::Done;
+}
+
+void OutputFile::discard() {
+    if (m_file != nullptr) std::fclose(m_file);
+    m_file = nullptr;
+    if (m_paths == nullptr || m_paths->temporary.empty()) return;
+    ::unlink(m_paths->temporary.c_str());
+    m_paths->temporary.clear();
+}
+
+std::string OutputFile::targetName() const { return m_paths->target; }
+
+}  // namespace LmxOs
