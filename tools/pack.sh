@@ -27,8 +27,12 @@ if [ ! -f "$linux/CMakeCache.txt" ]; then
 fi
 cmake --build "$linux" -j"$jobs" --target lmxexporter lmxdoc
 echo "pack: native libraries for win-x64 ($windows)"
-LMX_WIN_BUILD_DIR="$windows" bash tools/build-win.sh lmxexporter lmxdoc
+if [ ! -f "$windows/CMakeCache.txt" ]; then
+  LMX_JOBS=$jobs bash tools/build-win-deps.sh "$windows/deps"
+  cmake --preset mingw -B "$windows" -DLMX_WIN_DEPS_PREFIX="$(realpath -m "$windows/deps")" -DLMX_BENCH=OFF >/dev/null
+fi
+cmake --build "$windows" -j"$jobs" --target lmxexporter lmxdoc
 
 echo "pack: package"
 dotnet pack host/LmxExporter.csproj -c Release -o "$out" \
-  -p:LmxNativeDir="$(realpath "$linux")/host" -p:LmxWinNativeDir="$(realpath "$windows")/host"
+  -p:LmxNativeDir="$(realpath "$linux")/host" -p:LmxWinNativeDir="$(realpath "$windows")/bin"

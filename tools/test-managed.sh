@@ -93,15 +93,10 @@ dotnet build "$consumer" -c Release --no-restore -f net48 -p:RuntimeIdentifier=l
 timeout 120 mono "$work/consumer-net48/PackageConsumer.exe" "$work/mono-net48.lmx"
 check_document "$work/mono-net48.lmx"
 
-# Windows x64 under Wine, self-contained on .NET 8 and .NET 10: a prefix of its own, no display, no
-# debugger (an unhandled exception then exits non-zero), a time limit on every run.
-export WINEPREFIX="$winbuild/wine-managed" WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
-unset DISPLAY
-if [ ! -f "$WINEPREFIX/system.reg" ]; then timeout 120 /usr/lib/wine/wine64 wineboot --init; fi
+# Windows x64 under Wine, self-contained on .NET 8 and .NET 10, through the build's Wine runner (its
+# own prefix, no display, no debugger, a time limit on every run).
 lmx_wine() { # SECONDS PROGRAM ARGUMENTS...
-  local limit="$1"
-  shift
-  timeout --kill-after=10 "$limit" /usr/lib/wine/wine64 "$@"
+  LMX_WINEPREFIX="$winbuild/wineprefix" LMX_WINE_TIMEOUT="$1" bash tools/wine-run.sh "${@:2}"
 }
 windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }
 wine_failures=()
