@@ -15,7 +15,7 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 
 # LMX_BUILD_DIR, LMX_WIN_BUILD_DIR: other CMake build directories than build/ and build-win/.
 build="$(realpath "${LMX_BUILD_DIR:-build}")"
-winbuild="$(realpath "${LMX_WIN_BUILD_DIR:-build-win}")"
+winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
 for file in host/liblmxexporter.so host/liblmxdoc.so tests/host/counting/liblmxexporter.so \
             tests/host/counting/liblmxdoc.so tools/lmx-inspect/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
@@ -50,7 +50,9 @@ echo "test-managed: xunit tests (linux-x64, .NET 10)"
 dotnet test tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release --no-build -f net10.0
 
 echo "test-managed: pack"
-bash tools/pack.sh "$work/feed"
+LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/pack.sh "$work/feed"
+# The Windows counting library and lmx-inspect.exe, for the tests' win-x64 build.
+cmake --build "$winbuild" -j"$(($(nproc) > 8 ? 8 : $(nproc)))" --target lmxexporter_counting lmx-inspect
 version="$(sed -n 's:.*<Version>\(.*\)</Version>.*:\1:p' host/LmxExporter.csproj)"
 package="$work/feed/LmxExporter.$version.nupkg"
 entries="$(unzip -Z1 "$package")"
@@ -93,11 +95,18 @@ dotnet build "$consumer" -c Release --no-restore -f net48 -p:RuntimeIdentifier=l
 timeout 120 mono "$work/consumer-net48/PackageConsumer.exe" "$work/mono-net48.lmx"
 check_document "$work/mono-net48.lmx"
 
-# Windows x64 under Wine, self-contained on .NET 8 and .NET 10, through the build's Wine runner (its
-# own prefix, no display, no debugger, a time limit on every run).
+# Windows x64 under Wine, self-contained on .NET 8 and .NET 10: the Windows build's prefix, no display,
+# no debugger (an unhandled exception then exits non-zero), a time limit on every run. Wine's own
+# .NET (mscoree) stays enabled: without it Wine cannot load an IL-only assembly. Wine mishandles the
+# runtime's double-mapped executable memory (the runtime's own finaliser of dynamic-method code dies
+# with an internal error under Wine), so W^X is off for these runs. .NET 8 under Wine hangs at the
+# second managed throw of any program, ours or not: its runs are short, reported, and not counted.
 lmx_wine() { # SECONDS PROGRAM ARGUMENTS...
-  LMX_WINEPREFIX="$winbuild/wineprefix" LMX_WINE_TIMEOUT="$1" bash tools/wine-run.sh "${@:2}"
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$winbuild/wineprefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES=winedbg.exe=d DOTNET_EnableWriteXorExecute=0 \
+    timeout --kill-after=10 "$1" /usr/lib/wine/wine64 "${@:2}"
 }
+wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
 windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }
 wine_failures=()
 note_wine() { # RUNTIME WHAT STATUS
@@ -109,12 +118,12 @@ note_wine() { # RUNTIME WHAT STATUS
     fi
   fi
 }
-restore -p:RuntimeIdentifier=win-x64
+restore -p:RuntimeIdentifier=win-x64 -p:SelfContained=true
 for runtime in net8.0 net10.0; do
   dotnet publish "$consumer" -c Release --no-restore -f "$runtime" -r win-x64 --self-contained \
     -p:LmxExporterVersion="$version" -o "$work/consumer-win-$runtime"
   status=0
-  lmx_wine 300 "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" || status=$?
+  lmx_wine "$(wine_limit "$runtime" 300)" "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" || status=$?
   if [ "$status" -eq 0 ]; then check_document "$work/win-$runtime.lmx" || status=1; fi
   note_wine "$runtime" "the package consumer" "$status"
 done
@@ -124,7 +133,7 @@ for runtime in net8.0 net10.0; do
   dotnet publish tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release -f "$runtime" -r win-x64 \
     --self-contained -p:LmxBuildDir="$build" -p:LmxWinBuildDir="$winbuild" -o "$work/tests-win-$runtime"
   status=0
-  lmx_wine 900 "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
+  lmx_wine "$(wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
   note_wine "$runtime" "the xunit tests" "$status"
 done
 if ((${#wine_failures[@]})); then
