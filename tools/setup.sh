@@ -3,8 +3,11 @@
 # NuGet packages come later, through dotnet restore.
 set -euo pipefail
 
+# The Windows build: the mingw-w64 cross compiler (posix threads) and Wine to run its tests;
+# googletest brings the sources the cross build compiles GoogleTest from.
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libmeshoptimizer-dev nlohmann-json3-dev)
+          libmeshoptimizer-dev nlohmann-json3-dev googletest
+          g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64)
 # The managed checks: Mono runs the net48 package consumer (mono-devel holds Mono's netstandard.dll,
 # which a .NET Standard 2.0 assembly needs there); jq and unzip read lmx-inspect's JSON and the package.
 packages+=(mono-runtime mono-devel jq unzip)

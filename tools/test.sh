@@ -7,6 +7,7 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 
 bash tools/setup.sh
 bash tools/test-native.sh
+bash tools/test-windows.sh
 for step in tools/test-fuzz.sh tools/test-managed.sh tools/test-samples.sh; do
   if [ -f "$step" ]; then bash "$step"; fi
 done

@@ -59,6 +59,12 @@ public:
     /** The file replaced, as UTF-8, for messages. */
     std::string targetName() const;
 
+    /**
+     * Test seam: inHook is called with the new file's name (UTF-8) right after the file is created,
+     * before anything is written to it or changed about it. Null turns it off; affects every thread.
+     */
+    static void setCreatedHookForTesting(void (*inHook)(const char* inTemporary));
+
 private:
     struct Paths;
 

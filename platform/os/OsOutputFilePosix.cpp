@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40;
 constexpr int kMaxNameAttempts = 100;
+std::atomic<void (*)(const char*)> g_createdHook{nullptr};
 constexpr mode_t kPrivateMode = 0600;
 
 std::string toUtf8(const char16_t* inText) {
@@ -147,6 +148,7 @@ int OutputFile::open(const char16_t* inTarget) {
         paths.temporary.clear();
         return error;
     }
+    if (auto* hook = g_createdHook.load()) hook(paths.temporary.c_str());
     m_file = fdopen(fd, "wb");
     if (m_file == nullptr) {
         const int error = errno;
@@ -199,6 +201,8 @@ void OutputFile::discard() {
     ::unlink(m_paths->temporary.c_str());
     m_paths->temporary.clear();
 }
+
+void OutputFile::setCreatedHookForTesting(void (*inHook)(const char*)) { g_createdHook.store(inHook); }
 
 std::string OutputFile::targetName() const { return m_paths->target; }
 

@@ -21,6 +21,7 @@ namespace LmxOs {
 namespace {
 
 constexpr int kMaxNameAttempts = 100;
+std::atomic<void (*)(const char*)> g_createdHook{nullptr};
 
 std::string toUtf8(const std::wstring& inText) {
     const auto* units = reinterpret_cast<const char16_t*>(inText.c_str());
@@ -115,6 +116,7 @@ int OutputFile::open(const char16_t* inTarget) {
         paths.temporary.clear();
         return error != 0 ? error : EEXIST;
     }
+    if (auto* hook = g_createdHook.load()) hook(toUtf8(paths.temporary).c_str());
     m_file = _fdopen(fd, "wb");
     if (m_file == nullptr) {
         const int fdopenError = errno;
@@ -159,6 +161,8 @@ void OutputFile::discard() {
     DeleteFileW(m_paths->temporary.c_str());
     m_paths->temporary.clear();
 }
+
+void OutputFile::setCreatedHookForTesting(void (*inHook)(const char*)) { g_createdHook.store(inHook); }
 
 std::string OutputFile::targetName() const { return toUtf8(m_paths->target); }
 

@@ -1,10 +1,12 @@
 // The export sequence against the fake document library: its order, and that a failing export
 // reports itself and leaves the file at the target exactly as it was, with nothing left beside it.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -227,6 +229,7 @@ TEST_F(Export, TwoExportsInARowGiveTwoDocumentsOfTheSameData) {
     EXPECT_EQ(folder.list(), (std::vector<std::string>{"first.lmx", "second.lmx"}));
 }
 
+#if !defined(_WIN32)
 // A file size limit makes the writes come up short for real. The export runs in a child process so
 // that the limit stays there.
 TEST_F(Export, AShortWriteFailsTheExportAndLeavesTheTargetAsItWas) {
@@ -281,3 +284,4 @@ TEST_F(Export, AShortWriteFailsTheExportAndLeavesTheTargetAsItWas) {
     EXPECT_EQ(readBytes(target), kPrevious);
     EXPECT_EQ(folder.list(), std::vector<std::string>{"model.lmx"});
 }
+#endif  // a file size limit needs POSIX

@@ -1,13 +1,12 @@
 // A fresh folder per test, removed afterwards, with the file helpers the export tests need.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,10 +15,15 @@ namespace LmxTest {
 
 class TestFolder {
 public:
-    TestFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lmx-document-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+    explicit TestFolder(const std::string& inPrefix = "lmx-document-") {
+        // A new folder of a random name; create_directory says whether it was new.
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / (inPrefix + std::to_string(entropy()) + std::to_string(entropy()));
+            if (std::filesystem::create_directory(candidate)) m_path = candidate;
+        }
+        if (m_path.empty()) throw std::runtime_error("no new test folder");
     }
     ~TestFolder() {
         std::error_code ignored;

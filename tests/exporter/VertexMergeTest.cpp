@@ -27,15 +27,22 @@ constexpr size_t kRandomVertices = 2000000;
 constexpr int kTableDraws = 200000;
 #endif
 
+// The rule's text of one coordinate. A NaN prints "nan" or "-nan" by its sign bit, whatever its
+// payload; C runtimes disagree on that spelling (glibc writes the sign, mingw's printf drops it), so
+// the rule's spelling is written out here instead of taken from the local printf.
 std::string printed(double x) {
+    if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
     char text[400];
     std::snprintf(text, sizeof text, "%0.17f", x);
     return text;
 }
 
 std::string keyText(const XCScene::Vertex& v) {
-    char text[1200];
-    std::snprintf(text, sizeof text, "%0.17f %0.17f %0.17f", v.x, v.y, v.z);
+    std::string text = printed(v.x);
+    text += ' ';
+    text += printed(v.y);
+    text += ' ';
+    text += printed(v.z);
     return text;
 }
 

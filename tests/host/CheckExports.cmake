@@ -1,22 +1,61 @@
-# Fails unless the dynamic symbols that LIBRARY defines are exactly the globals of VERSION_SCRIPT.
-# cmake -DNM=<nm> -DLIBRARY=<library> -DVERSION_SCRIPT=<map> -P CheckExports.cmake
-execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
-  OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+# Fails unless the symbols LIBRARY exports are exactly the names EXPECTED lists.
+#   cmake -DLIBRARY=<library> -DEXPECTED=<file> (-DNM=<nm> | -DOBJDUMP=<objdump>)
+#         [-DDEMANGLE=<c++filt>] [-DOWN_NAMESPACE=<namespace>] -P CheckExports.cmake
+# NM reads an ELF library's dynamic symbols, OBJDUMP a DLL's export table. EXPECTED is a linker
+# version script (its global: names) or a list of names, one a line ('#' starts a comment).
+# With DEMANGLE, names are compared demangled and without their parameter lists (whose spelling of
+# size_t differs between platforms), and type-name strings are left out. With OWN_NAMESPACE, only
+# symbols naming that namespace count: an ELF library also exports the standard library's inline
+# code that it instantiated, which is no part of its surface.
+if(DEFINED NM)
+  execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+  set(pattern "^[0-9a-fA-F]* *[A-Za-z] +")
+else()
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+  # "[Ordinal/Name Pointer] Table" then one "\t[   n] name" line per export.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[ *[0-9]+\\] [^\n]+\n)*)" table "${dump}")
+  set(listing "${CMAKE_MATCH_1}")
+  set(pattern "^[ \t]+\\[ *[0-9]+\\] ")
+endif()
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+  message(FATAL_ERROR "Cannot read the exports of ${LIBRARY}")
 endif()
 
 string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 set(exported)
 foreach(line IN LISTS lines)
-  # "<address> <type> <name>"
-  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] +" "" name "${line}")
-  list(APPEND exported ${name})
+  string(REGEX REPLACE "${pattern}" "" name "${line}")
+  list(APPEND exported "${name}")
 endforeach()
 
-file(READ ${VERSION_SCRIPT} map)
-string(REGEX MATCH "global:([^}]*)local:" globals "${map}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
+if(DEFINED DEMANGLE AND exported)
+  execute_process(COMMAND ${DEMANGLE} ${exported} OUTPUT_VARIABLE demangled RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${DEMANGLE} failed")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" names "${demangled}")
+  set(exported)
+  foreach(name IN LISTS names)
+    if(name MATCHES "^typeinfo name for ")
+      continue()
+    endif()
+    if(DEFINED OWN_NAMESPACE AND NOT name MATCHES "${OWN_NAMESPACE}::")
+      continue()
+    endif()
+    string(REGEX REPLACE "\\(.*$" "" name "${name}")
+    list(APPEND exported "${name}")
+  endforeach()
+endif()
+
+file(READ ${EXPECTED} text)
+if(text MATCHES "global:([^}]*)local:")
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
+else()
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "[^\n]+" expected "${text}")
+  list(TRANSFORM expected STRIP)
+  list(FILTER expected EXCLUDE REGEX "^$")
+endif()
 
 list(SORT exported)
 list(SORT expected)
@@ -26,4 +65,4 @@ if(NOT exported STREQUAL expected)
   message(FATAL_ERROR "${LIBRARY} exports\n  ${got}\nexpected\n  ${want}")
 endif()
 list(LENGTH exported count)
-message(STATUS "${LIBRARY}: exactly the ${count} functions of the ABI")
+message(STATUS "${LIBRARY}: exactly the ${count} symbols of its surface")

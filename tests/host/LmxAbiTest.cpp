@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <random>
 #include <thread>
-#include <unistd.h>
 
 #include "host/native/LmxExporterHandle.h"
 #include "host/native/lmxexporter.h"
@@ -42,7 +42,8 @@ public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = fs::temp_directory_path() /
-                 ("lmx-host-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+                 ("lmx-host-" + std::to_string(std::random_device{}()) + "-" + info->test_suite_name() + "-" +
+                  info->name());
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }

@@ -112,13 +112,21 @@ TEST(KrThrow, CutsPatternTextsAt1023AndFormattedTextsAt2047) {
 }
 
 TEST(KrThrow, SignalWindowsErrAddsTheSystemTextOfTheLastError) {
+    // The system's own text, as the system gives it (its wording differs between platforms).
+    const auto systemText = [](int inCode) {
+        char text[1024];
+        EXPECT_GT(LmxOs::systemErrorText(inCode, text, sizeof text), 0u) << inCode;
+        return std::string(text);
+    };
+    // A customer-defined code on Windows, far beyond errno values elsewhere: no text anywhere.
+    constexpr int kCodeWithoutText = 0x2000FFFF;
     const ThrowCase cases[] = {
-        {"known code", [] { LmxOs::setLastError(ENOENT); KrThrow::SignalWindowsErr("open"); },
-         "open (No such file or directory)"},
-        {"null message", [] { LmxOs::setLastError(EACCES); KrThrow::SignalWindowsErr(nullptr); },
-         "exception (Permission denied)"},
-        {"code without text", [] { LmxOs::setLastError(4242); KrThrow::SignalWindowsErr("open"); },
-         "open (error #4242)"},
+        {"known code", [] { LmxOs::setLastError(LmxOs::kErrorFileNotFound); KrThrow::SignalWindowsErr("open"); },
+         "open (" + systemText(LmxOs::kErrorFileNotFound) + ")"},
+        {"null message", [] { LmxOs::setLastError(LmxOs::kErrorInvalidParameter); KrThrow::SignalWindowsErr(nullptr); },
+         "exception (" + systemText(LmxOs::kErrorInvalidParameter) + ")"},
+        {"code without text", [] { LmxOs::setLastError(kCodeWithoutText); KrThrow::SignalWindowsErr("open"); },
+         "open (error #" + std::to_string(kCodeWithoutText) + ")"},
         {"negative code", [] { LmxOs::setLastError(-3); KrThrow::SignalWindowsErr("open"); }, "open (error #-3)"},
     };
     for (const ThrowCase& c : cases) EXPECT_EQ(runtimeErrorText(c.call), c.text) << c.name;

@@ -460,7 +460,11 @@ std::string FakeMgr::serialise() const {
         out += "polygons " + std::to_string(definition.polygons.size()) + "\n";
         for (const PulledPolygon& polygon : definition.polygons) {
             out += "material " + std::to_string(polygon.materialIndex) + " corners";
-            for (const CLmxVertex& corner : polygon.corners) out += " " + std::to_string(corner.getIndex());
+            // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on " " + std::string.
+            for (const CLmxVertex& corner : polygon.corners) {
+                out += ' ';
+                out += std::to_string(corner.getIndex());
+            }
             out += "\n";
         }
     }

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Windows x64 build, cross-compiled with mingw-w64 and tested under Wine: builds the cross
+# build's own packages once (build-win/deps), configures the mingw preset into build-win/, gives
+# Wine a prefix of its own there, mounts a small file system that fills up for real, and runs the
+# native test suite under wine64 through CTest. Then a document exported through liblmxexporter.dll
+# must read back the same with the Windows and the Linux lmx-inspect.
+#   LMX_JOBS  parallel jobs (default: the number of cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=$root/build-win
+jobs=${LMX_JOBS:-$(nproc)}
+started=$SECONDS
+step() { echo "test-windows: $1 ($((SECONDS - started)) s)"; }
+
+bash tools/build-win-deps.sh "$build/deps"
+step "packages for the cross build ready"
+cmake --preset mingw >/dev/null
+cmake --build "$build" -j"$jobs"
+step "cross build done"
+
+# Wine: a prefix of its own, made once.
+export LMX_WINEPREFIX=$build/wineprefix
+if [ ! -f "$LMX_WINEPREFIX/system.reg" ]; then
+  LMX_WINE_TIMEOUT=180 tools/wine-run.sh wineboot --init >/dev/null 2>&1 || {
+    echo "test-windows: wineboot --init failed" >&2
+    exit 1
+  }
+  WINEPREFIX=$LMX_WINEPREFIX timeout 60 /usr/lib/wine/wineserver -w || true
+  step "Wine prefix made"
+fi
+
+# A file system small enough to fill up: a 1 MiB tmpfs, reached from Windows through drive Z:.
+full=$build/full-disk
+mounted=0
+cleanup() {
+  if [ "$mounted" = 1 ]; then umount "$full" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+mkdir -p "$full"
+if mountpoint -q "$full"; then umount "$full"; fi
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=1m,mode=0777 lmx-full-disk "$full" 2>/dev/null; then
+  mounted=1
+  export LMX_TEST_FULL_FOLDER="Z:${full//\//\\}"
+else
+  echo "test-windows: cannot mount a small tmpfs (needs root); the disk-full case is skipped" >&2
+fi
+
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 300
+step "native tests under Wine passed"
+
+# One document, exported on Windows, read by both platforms' lmx-inspect.
+work=$build/cross-check
+rm -rf "$work" && mkdir -p "$work"
+tools/wine-run.sh "$build/bin/lmx_abi_export.exe" "Z:${work//\//\\}\\windows.lmx"
+tools/wine-run.sh "$build/bin/lmx-inspect.exe" "Z:${work//\//\\}\\windows.lmx" >"$work/windows.json"
+linux_inspect=$root/build/tools/lmx-inspect/lmx-inspect
+if [ ! -x "$linux_inspect" ]; then
+  cmake --build "$root/build" --target lmx-inspect >/dev/null
+fi
+"$linux_inspect" "$work/windows.lmx" >"$work/linux.json"
+# Line ends aside (the Windows console's), the two readings agree byte for byte.
+tr -d '\r' <"$work/windows.json" >"$work/windows-lf.json"
+if ! cmp -s "$work/windows-lf.json" "$work/linux.json"; then
+  diff "$work/windows-lf.json" "$work/linux.json" | head -20 >&2
+  echo "test-windows: the Windows and the Linux lmx-inspect read the document differently" >&2
+  exit 1
+fi
+# And it holds what the same export on Linux writes, identifiers aside (they are random).
+linux_export=$root/build/tests/host/lmx_abi_export
+if [ ! -x "$linux_export" ]; then
+  cmake --build "$root/build" --target lmx_abi_export >/dev/null
+fi
+"$linux_export" "$work/linux.lmx"
+"$linux_inspect" "$work/linux.lmx" >"$work/linux-export.json"
+mask() { sed -E 's/"[0-9a-f]{32}"/"<uuid>"/g' "$1"; }
+if ! cmp -s <(mask "$work/linux.json") <(mask "$work/linux-export.json"); then
+  diff <(mask "$work/linux.json") <(mask "$work/linux-export.json") | head -20 >&2
+  echo "test-windows: the Windows and the Linux export of the same scene differ" >&2
+  exit 1
+fi
+step "the document written on Windows reads the same with both lmx-inspect and matches the Linux export"
