@@ -29,7 +29,7 @@ cmake --build "$linux" -j"$jobs" --target lmxexporter lmxdoc
 echo "pack: native libraries for win-x64 ($windows)"
 if [ ! -f "$windows/CMakeCache.txt" ]; then
   LMX_JOBS=$jobs bash tools/build-win-deps.sh "$windows/deps"
-  cmake --preset mingw -B "$windows" -DLMX_WIN_DEPS_PREFIX="$(realpath -m "$windows/deps")">/dev/null
+  cmake --preset mingw -B "$windows" -DLMX_WIN_DEPS_PREFIX="$(realpath -m "$windows/deps")" >/dev/null
 fi
 cmake --build "$windows" -j"$jobs" --target lmxexporter lmxdoc
 
