@@ -112,7 +112,7 @@ wine_failures=()
 note_wine() { # RUNTIME WHAT STATUS
   if [ "$3" -ne 0 ]; then
     if [ "$1" = net8.0 ]; then
-      echo "test-managed: $2 on .NET 8 under Wine failed (exit $3); not counted, see the README"
+      echo "test-managed: $2 on .NET 8 under Wine failed (exit $3): .NET 8 under Wine hangs at the second managed throw of any program; not counted"
     else
       wine_failures+=("$2 on $1 (exit $3)")
     fi
