@@ -99,7 +99,8 @@ check_document "$work/mono-net48.lmx"
 # no debugger (an unhandled exception then exits non-zero), a time limit on every run. Wine's own
 # .NET (mscoree) stays enabled: without it Wine cannot load an IL-only assembly. Wine mishandles the
 # runtime's double-mapped executable memory (the runtime's own finaliser of dynamic-method code dies
-# with an internal error under Wine), so W^X is off for these runs. .NET 8 under Wine hangs at the
+# with an internal error under Wine, also in a test that only collects, with no native code loaded),
+# so W^X is off for these runs. .NET 8 under Wine hangs at the
 # second managed throw of any program, ours or not: its runs are short, reported, and not counted.
 lmx_wine() { # SECONDS PROGRAM ARGUMENTS...
   env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$winbuild/wineprefix" WINEDEBUG=-all \
