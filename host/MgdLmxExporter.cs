@@ -46,7 +46,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool IsEmpty()
         {
-            LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_is_empty(Exporter(), out int result));
+            int status = NativeMethods.lmx_exporter_is_empty(Exporter(), out int result);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
             return result != 0;
         }
 
@@ -62,16 +64,11 @@ namespace LmxExporterMgd
         public bool Export(string fileName)
         {
             LmxExporterHandle exporter = Exporter();
-            IntPtr utf16 = ToUtf16(fileName, nameof(fileName));
-            try
-            {
-                LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_export(exporter, utf16, out int result));
-                return result != 0;
-            }
-            finally
-            {
-                Marshal.FreeHGlobal(utf16);
-            }
+            using var text = new Utf16Text(fileName, nameof(fileName));
+            int status = NativeMethods.lmx_exporter_export(exporter, text.Pointer, out int result);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
+            return result != 0;
         }
 
         /// <summary>Appends a sun setting; every call appends, also for a name used before.</summary>
@@ -85,17 +82,11 @@ namespace LmxExporterMgd
         public int AddHeliodon(string name, double latitude, double longitude, double timezone)
         {
             LmxExporterHandle exporter = Exporter();
-            IntPtr utf16 = ToUtf16(name, nameof(name));
-            try
-            {
-                LmxNativeException.ThrowIfFailed(
-                    NativeMethods.lmx_exporter_add_heliodon(exporter, utf16, latitude, longitude, timezone, out int result));
-                return result;
-            }
-            finally
-            {
-                Marshal.FreeHGlobal(utf16);
-            }
+            using var text = new Utf16Text(name, nameof(name));
+            int status = NativeMethods.lmx_exporter_add_heliodon(exporter, text.Pointer, latitude, longitude, timezone, out int result);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
+            return result;
         }
 
         /// <summary>Appends a view; every call appends.</summary>
@@ -122,19 +113,14 @@ namespace LmxExporterMgd
             double upDirectionX, double upDirectionY, double upDirectionZ)
         {
             LmxExporterHandle exporter = Exporter();
-            IntPtr utf16 = ToUtf16(name, nameof(name));
-            try
-            {
-                LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_add_view(exporter, utf16,
-                    isActive ? 1 : 0, isPerspective ? 1 : 0, heliodonIndex, scale,
-                    eyePositionX, eyePositionY, eyePositionZ, viewDirectionX, viewDirectionY, viewDirectionZ,
-                    upDirectionX, upDirectionY, upDirectionZ, out int result));
-                return result;
-            }
-            finally
-            {
-                Marshal.FreeHGlobal(utf16);
-            }
+            using var text = new Utf16Text(name, nameof(name));
+            int status = NativeMethods.lmx_exporter_add_view(exporter, text.Pointer,
+                isActive ? 1 : 0, isPerspective ? 1 : 0, heliodonIndex, scale,
+                eyePositionX, eyePositionY, eyePositionZ, viewDirectionX, viewDirectionY, viewDirectionZ,
+                upDirectionX, upDirectionY, upDirectionZ, out int result);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
+            return result;
         }
 
         /// <summary>
@@ -152,17 +138,11 @@ namespace LmxExporterMgd
         public int AddMaterial(string name, double r, double g, double b, double transparency)
         {
             LmxExporterHandle exporter = Exporter();
-            IntPtr utf16 = ToUtf16(name, nameof(name));
-            try
-            {
-                LmxNativeException.ThrowIfFailed(
-                    NativeMethods.lmx_exporter_add_material(exporter, utf16, r, g, b, transparency, out int result));
-                return result;
-            }
-            finally
-            {
-                Marshal.FreeHGlobal(utf16);
-            }
+            using var text = new Utf16Text(name, nameof(name));
+            int status = NativeMethods.lmx_exporter_add_material(exporter, text.Pointer, r, g, b, transparency, out int result);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
+            return result;
         }
 
         /// <summary>Adds one triangle with corners in feet; corners with the same coordinates are merged.</summary>
@@ -180,15 +160,19 @@ namespace LmxExporterMgd
         public void AddTriangle(double x1, double y1, double z1, double x2, double y2, double z2,
             double x3, double y3, double z3, int materialIndex)
         {
-            LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_add_triangle(Exporter(),
-                x1, y1, z1, x2, y2, z2, x3, y3, z3, materialIndex));
+            int status = NativeMethods.lmx_exporter_add_triangle(Exporter(),
+                x1, y1, z1, x2, y2, z2, x3, y3, z3, materialIndex);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
         }
 
         /// <summary>Starts a mesh: the vertices that follow are numbered from 0.</summary>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void BeginMesh()
         {
-            LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_begin_mesh(Exporter()));
+            int status = NativeMethods.lmx_exporter_begin_mesh(Exporter());
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
         }
 
         /// <summary>Adds the current mesh's next vertex, in feet.</summary>
@@ -198,7 +182,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void AddMeshVertex(double x, double y, double z)
         {
-            LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_add_mesh_vertex(Exporter(), x, y, z));
+            int status = NativeMethods.lmx_exporter_add_mesh_vertex(Exporter(), x, y, z);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
         }
 
         /// <summary>
@@ -212,15 +198,18 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void AddMeshTriangle(uint v1, uint v2, uint v3, int materialIndex)
         {
-            LmxNativeException.ThrowIfFailed(
-                NativeMethods.lmx_exporter_add_mesh_triangle(Exporter(), v1, v2, v3, materialIndex));
+            int status = NativeMethods.lmx_exporter_add_mesh_triangle(Exporter(), v1, v2, v3, materialIndex);
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
         }
 
         /// <summary>Ends the current mesh.</summary>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void EndMesh()
         {
-            LmxNativeException.ThrowIfFailed(NativeMethods.lmx_exporter_end_mesh(Exporter()));
+            int status = NativeMethods.lmx_exporter_end_mesh(Exporter());
+            GC.KeepAlive(this);
+            LmxNativeException.ThrowIfFailed(status);
         }
 
         /// <summary>
@@ -240,6 +229,9 @@ namespace LmxExporterMgd
             m_lmxExporter?.Dispose();
         }
 
+        // The live handle. The handle alone does not keep this instance reachable: each caller ends its
+        // native call with GC.KeepAlive(this), or the finaliser could release the handle between this
+        // read and the call.
         private LmxExporterHandle Exporter()
         {
             LmxExporterHandle? exporter = m_lmxExporter;
@@ -248,16 +240,6 @@ namespace LmxExporterMgd
                 throw new ObjectDisposedException(nameof(MgdLmxExporter));
             }
             return exporter;
-        }
-
-        // A zero-terminated copy in unmanaged memory; the caller frees it with Marshal.FreeHGlobal.
-        private static IntPtr ToUtf16(string text, string parameterName)
-        {
-            if (text is null)
-            {
-                throw new ArgumentNullException(parameterName);
-            }
-            return Marshal.StringToHGlobalUni(text);
         }
     }
 }

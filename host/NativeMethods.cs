@@ -9,11 +9,13 @@ namespace LmxExporterMgd
     /// <summary>
     /// Every import of the native library, one per function of its C ABI (host/native/lmxexporter.h).
     /// Texts go as zero-terminated UTF-16 buffers from <see cref="Marshal.StringToHGlobalUni"/>;
-    /// booleans as 0 or 1.
+    /// booleans as 0 or 1. The library is liblmxexporter on every platform (liblmxexporter.so,
+    /// liblmxexporter.dll), so that it never shares a file name with this assembly, LmxExporter.dll,
+    /// on a case-insensitive file system.
     /// </summary>
     internal static unsafe partial class NativeMethods
     {
-        internal const string Library = "lmxexporter";
+        internal const string Library = "liblmxexporter";
 
 #if NET8_0_OR_GREATER
         [LibraryImport(Library)]

@@ -12,6 +12,9 @@ packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmoc
           pkg-config libtinygltf-dev libosmesa6-dev libstb-dev nodejs)
 # npm comes with some builds of nodejs and is a package of its own in others.
 command -v npm >/dev/null || packages+=(npm)
+# The managed checks: Mono runs the net48 package consumer (mono-devel holds Mono's netstandard.dll,
+# which a .NET Standard 2.0 assembly needs there); jq and unzip read lmx-inspect's JSON and the package.
+packages+=(mono-runtime mono-devel jq unzip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# The managed tests, after tools/test-native.sh has built build/: builds the .NET solution, runs the
-# xunit tests against the native build (its counting library and lmx-inspect), packs the NuGet package
-# with the native libraries of build/host, and runs a console program that consumes the package from a
-# folder source holding only that package (and nuget.org). Exits non-zero on any failure.
+# The managed tests, after the native builds of both platforms (build/ by tools/test-native.sh,
+# build-win/ by the Windows build):
+#  1. the xunit tests on Linux (dotnet test), against the counting build of the native library;
+#  2. the one package of both platforms (tools/pack.sh), consumed from a folder source holding only
+#     that package (and nuget.org) by a console program: net10.0 on Linux, net48 on Mono (the runtime
+#     family of the .NET Framework 4.8 hosts), and net8.0 and net10.0 published self-contained for
+#     win-x64 and run under Wine; each document it writes is read back by the Linux lmx-inspect;
+#  3. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine.
+# Exits non-zero on any failure, except where noted for .NET 8 under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$(pwd)"
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
 
-# LMX_BUILD_DIR: another CMake build directory than build/.
+# LMX_BUILD_DIR, LMX_WIN_BUILD_DIR: other CMake build directories than build/ and build-win/.
 build="$(realpath "${LMX_BUILD_DIR:-build}")"
+winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
 for file in host/liblmxexporter.so host/liblmxdoc.so tests/host/counting/liblmxexporter.so \
             tests/host/counting/liblmxdoc.so tools/lmx-inspect/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
@@ -16,21 +23,45 @@ for file in host/liblmxexporter.so host/liblmxdoc.so tests/host/counting/liblmxe
     exit 1
   fi
 done
+inspect="$build/tools/lmx-inspect/lmx-inspect"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-managed.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+
+# The package consumer's document, read back by the Linux lmx-inspect.
+check_document() {
+  local json
+  json="$("$inspect" "$1" --summary)"
+  jq -e '.version == 50
+         and ([.instances[0].component.properties[].name] == ["Stone", "Gl\u00e4s", "DEFAULT"])
+         and .definitions[0].polygonCount == 2 and .cameras[0].name == "3D"' <<<"$json" >/dev/null || {
+    echo "test-managed: $1 does not read back as the consumer's scene:" >&2
+    echo "$json" >&2
+    return 1
+  }
+  echo "test-managed: lmx-inspect read $1"
+}
 
 echo "test-managed: build"
 dotnet restore LmxExporter.sln
 dotnet build LmxExporter.sln -c Release --no-restore -p:LmxBuildDir="$build"
 
-echo "test-managed: xunit tests"
-dotnet test tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release --no-build
+echo "test-managed: xunit tests (linux-x64, .NET 10)"
+dotnet test tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release --no-build -f net10.0
 
 echo "test-managed: pack"
-dotnet pack host/LmxExporter.csproj -c Release --no-build -o "$work/feed" -p:LmxNativeDir="$build/host"
+LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/pack.sh "$work/feed"
+# The Windows counting library and lmx-inspect.exe, for the tests' win-x64 build.
+cmake --build "$winbuild" -j"$(($(nproc) > 8 ? 8 : $(nproc)))" --target lmxexporter_counting lmx-inspect
 version="$(sed -n 's:.*<Version>\(.*\)</Version>.*:\1:p' host/LmxExporter.csproj)"
 package="$work/feed/LmxExporter.$version.nupkg"
+entries="$(unzip -Z1 "$package")"
+for entry in lib/netstandard2.0/LmxExporter.dll lib/netstandard2.0/LmxExporter.xml lib/net8.0/LmxExporter.dll \
+             lib/net8.0/LmxExporter.xml runtimes/linux-x64/native/liblmxexporter.so \
+             runtimes/linux-x64/native/liblmxdoc.so runtimes/win-x64/native/liblmxexporter.dll \
+             runtimes/win-x64/native/liblmxdoc.dll; do
+  grep -qx "$entry" <<<"$entries" || { echo "test-managed: $package lacks $entry" >&2; exit 1; }
+done
 
 echo "test-managed: package consumer"
 cat > "$work/nuget.config" <<CONFIG
@@ -44,9 +75,71 @@ cat > "$work/nuget.config" <<CONFIG
 </configuration>
 CONFIG
 consumer=tests/managed/PackageConsumer/PackageConsumer.csproj
-# A packages folder of its own, so that no earlier package of the same version stands in.
-dotnet restore "$consumer" --configfile "$work/nuget.config" --packages "$work/packages" -p:LmxExporterVersion="$version"
-dotnet build "$consumer" -c Release --no-restore -p:LmxExporterVersion="$version"
-dotnet run --project "$consumer" -c Release --no-build -- "$package"
+# A packages folder of the build's own, kept for the runtime packs, from which any earlier package of
+# the same version is removed, so that only the fresh one can stand in.
+packages="$build/managed-packages"
+rm -rf "$packages/lmxexporter"
+restore() { dotnet restore "$consumer" --configfile "$work/nuget.config" --packages "$packages" -p:LmxExporterVersion="$version" "$@"; }
+
+# Linux, .NET 10: the net8.0 assembly, the native libraries from the package's runtimes folder.
+restore
+dotnet build "$consumer" -c Release --no-restore -f net10.0 -p:LmxExporterVersion="$version" -o "$work/consumer-net10"
+dotnet "$work/consumer-net10/PackageConsumer.dll" "$work/linux-net10.lmx"
+check_document "$work/linux-net10.lmx"
+
+# Mono: the netstandard2.0 assembly, as .NET Framework 4.8 loads it. The RuntimeIdentifier has NuGet
+# copy runtimes/linux-x64/native beside the program, where Mono looks for liblmxexporter.so.
+restore -p:RuntimeIdentifier=linux-x64
+dotnet build "$consumer" -c Release --no-restore -f net48 -p:RuntimeIdentifier=linux-x64 \
+  -p:LmxExporterVersion="$version" -o "$work/consumer-net48"
+timeout 120 mono "$work/consumer-net48/PackageConsumer.exe" "$work/mono-net48.lmx"
+check_document "$work/mono-net48.lmx"
+
+# Windows x64 under Wine, self-contained on .NET 8 and .NET 10: the Windows build's prefix, no display,
+# no debugger (an unhandled exception then exits non-zero), a time limit on every run. Wine's own
+# .NET (mscoree) stays enabled: without it Wine cannot load an IL-only assembly. Wine mishandles the
+# runtime's double-mapped executable memory (the runtime's own finaliser of dynamic-method code dies
+# with an internal error under Wine, also in a test that only collects, with no native code loaded),
+# so W^X is off for these runs. .NET 8 under Wine hangs at the
+# second managed throw of any program, ours or not: its runs are short, reported, and not counted.
+lmx_wine() { # SECONDS PROGRAM ARGUMENTS...
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$winbuild/wineprefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES=winedbg.exe=d DOTNET_EnableWriteXorExecute=0 \
+    timeout --kill-after=10 "$1" /usr/lib/wine/wine64 "${@:2}"
+}
+wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
+windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }
+wine_failures=()
+note_wine() { # RUNTIME WHAT STATUS
+  if [ "$3" -ne 0 ]; then
+    if [ "$1" = net8.0 ]; then
+      echo "test-managed: $2 on .NET 8 under Wine failed (exit $3): .NET 8 under Wine hangs at the second managed throw of any program; not counted"
+    else
+      wine_failures+=("$2 on $1 (exit $3)")
+    fi
+  fi
+}
+restore -p:RuntimeIdentifier=win-x64 -p:SelfContained=true
+for runtime in net8.0 net10.0; do
+  dotnet publish "$consumer" -c Release --no-restore -f "$runtime" -r win-x64 --self-contained \
+    -p:LmxExporterVersion="$version" -o "$work/consumer-win-$runtime"
+  status=0
+  lmx_wine "$(wine_limit "$runtime" 300)" "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" || status=$?
+  if [ "$status" -eq 0 ]; then check_document "$work/win-$runtime.lmx" || status=1; fi
+  note_wine "$runtime" "the package consumer" "$status"
+done
+
+echo "test-managed: xunit tests (win-x64 under Wine)"
+for runtime in net8.0 net10.0; do
+  dotnet publish tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release -f "$runtime" -r win-x64 \
+    --self-contained -p:LmxBuildDir="$build" -p:LmxWinBuildDir="$winbuild" -o "$work/tests-win-$runtime"
+  status=0
+  lmx_wine "$(wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
+  note_wine "$runtime" "the xunit tests" "$status"
+done
+if ((${#wine_failures[@]})); then
+  printf 'test-managed: failed under Wine: %s\n' "${wine_failures[@]}" >&2
+  exit 1
+fi
 
 echo "test-managed: all managed tests passed"

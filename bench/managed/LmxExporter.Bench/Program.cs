@@ -1,7 +1,9 @@
-// The AddTriangle benchmark: one 1M-triangle soup through MgdLmxExporter.AddTriangle and through
-// LmxExporter::AddTriangle called natively, in one run; prints the medians and their ratio.
+// The collection benchmark, in one run: one 1M-triangle soup through MgdLmxExporter.AddTriangle and
+// through LmxExporter::AddTriangle called natively; then each real building of
+// ../shared/fixtures/buildings fed as meshes and as free triangles, through the class and natively.
+// Prints the medians and their ratios.
 //
-//   dotnet run -c Release --project bench/managed/LmxExporter.Bench
+//   dotnet run -c Release --project bench/managed/LmxExporter.Bench [-- <folder of .glb buildings>]
 //
 // (after tools/test-native.sh has built build/; another build: -p:LmxBuildDir=<dir>)
 using System.Diagnostics;
@@ -18,6 +20,7 @@ foreach (string library in new[] { "liblmxexporter.so", "liblmxdoc.so", "liblmxe
 }
 
 const int Repetitions = 7;
+const int BuildingRepetitions = 21;
 const int QuadsX = 1000;
 const int QuadsY = 500;
 double[] coordinates = WeldedGrid(QuadsX, QuadsY);
@@ -41,6 +44,35 @@ Console.WriteLine($"triangles: {triangles} (welded grid {QuadsX}x{QuadsY}, feet)
 Console.WriteLine($"managed_ms: {managedMedian * 1e3:F1} (ns per triangle: {managedMedian * 1e9 / triangles:F1})");
 Console.WriteLine($"native_ms: {nativeMedian * 1e3:F1} (ns per triangle: {nativeMedian * 1e9 / triangles:F1})");
 Console.WriteLine($"managed_vs_native: {managedMedian / nativeMedian:F3}");
+
+string buildings = args.Length > 0 ? args[0] :
+    typeof(Building).Assembly.GetCustomAttributes(typeof(System.Reflection.AssemblyMetadataAttribute), false)
+        .Cast<System.Reflection.AssemblyMetadataAttribute>().Single(a => a.Key == "LmxBuildings").Value!;
+string[] models = Directory.Exists(buildings) ? Directory.GetFiles(buildings, "*.glb").Order().ToArray() : Array.Empty<string>();
+if (models.Length == 0)
+{
+    Console.Error.WriteLine($"bench: no .glb building in {buildings}");
+    return 1;
+}
+foreach (string path in models)
+{
+    Building building = Building.Load(path);
+    foreach (bool asMeshes in new[] { true, false })
+    {
+        building.Managed(asMeshes);
+        building.Native(asMeshes);
+        var m = new List<double>();
+        var n = new List<double>();
+        for (int i = 0; i < BuildingRepetitions; i++)
+        {
+            m.Add(building.Managed(asMeshes));
+            n.Add(building.Native(asMeshes));
+        }
+        string mode = asMeshes ? "meshes" : "free_triangles";
+        Console.WriteLine($"{building.Name} {mode} (repetitions {BuildingRepetitions}): triangles {building.TriangleCount}, meshes {building.MeshVertices.Length}, "
+            + $"managed_ms {Median(m) * 1e3:F2}, native_ms {Median(n) * 1e3:F2}, managed_vs_native: {Median(m) / Median(n):F3}");
+    }
+}
 return 0;
 
 // Seconds for count triangles through the .NET class; construction and release not timed.
@@ -105,6 +137,10 @@ static double Median(List<double> values)
 
 internal static unsafe partial class BenchNative
 {
-    [LibraryImport("lmxexporter_bench")]
+    [LibraryImport("liblmxexporter_bench")]
     internal static partial long lmx_bench_add_triangles(double* coordinates, long triangleCount, int materialIndex);
+
+    [LibraryImport("liblmxexporter_bench")]
+    internal static partial long lmx_bench_add_building(double* vertices, uint* indices, long* meshVertices,
+        long* meshTriangles, int* meshMaterials, long meshCount, int materialCount, int asMeshes);
 }

@@ -1,4 +1,4 @@
-// Lifetime counters of the counting build of liblmxexporter.so. The managed tests load this build in
+// Lifetime counters of the counting build of liblmxexporter (.so, .dll). The managed tests load this build in
 // place of the product's and ask, per exporter, how often it was released. Frees of pointers that are
 // no live exporter are counted and not carried out, so a double release shows as a number instead of
 // a crash.

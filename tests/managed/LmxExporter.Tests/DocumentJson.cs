@@ -9,9 +9,11 @@ namespace LmxExporter.Tests;
 /// <summary>Reads a document back with lmx-inspect of the native build.</summary>
 internal static class DocumentJson
 {
+    // An absolute path, or a name beside the tests (lmx-inspect.exe of the Windows build).
     private static string Tool =>
-        typeof(DocumentJson).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
-            .Single(a => a.Key == "LmxInspect").Value!;
+        System.IO.Path.Combine(AppContext.BaseDirectory,
+            typeof(DocumentJson).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
+                .Single(a => a.Key == "LmxInspect").Value!);
 
     /// <summary>The document as lmx-inspect's JSON.</summary>
     internal static JsonElement Read(string path, bool summary = false)

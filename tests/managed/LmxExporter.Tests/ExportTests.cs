@@ -96,4 +96,30 @@ public class ExportTests
         Assert.Equal(1, Polygons("first.lmx"));
         Assert.Equal(2, Polygons("second.lmx"));
     }
+
+    [Fact]
+    public void MaterialMinusOneIsTheLastMaterialAtExportTime()
+    {
+        using var folder = new TempFolder();
+        using var exporter = new MgdLmxExporter();
+        exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
+        exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1);
+        Assert.True(exporter.Export(folder.File("first.lmx")));
+        exporter.AddMaterial("Glass", 0.2, 0.4, 0.6, 0.75);
+        Assert.True(exporter.Export(folder.File("second.lmx")));
+
+        (string?[] Names, int Face) Read(string name)
+        {
+            JsonElement document = DocumentJson.Read(folder.File(name));
+            string?[] names = document.GetProperty("instances")[0].GetProperty("component").GetProperty("properties")
+                .EnumerateArray().Select(p => p.GetProperty("name").GetString()).ToArray();
+            return (names, document.GetProperty("definitions")[0].GetProperty("polygons")[0].GetProperty("material").GetInt32());
+        }
+        var first = Read("first.lmx");
+        Assert.Equal(new[] { "Stone", "DEFAULT" }, first.Names);
+        Assert.Equal("DEFAULT", first.Names[first.Face]);
+        var second = Read("second.lmx");
+        Assert.Equal(new[] { "Stone", "DEFAULT", "Glass" }, second.Names);
+        Assert.Equal("Glass", second.Names[second.Face]);
+    }
 }

@@ -9,14 +9,14 @@ namespace LmxExporter.Tests;
 internal static partial class LifetimeCounters
 {
     /// <summary>The serial of the native exporter last created on this thread.</summary>
-    [LibraryImport("lmxexporter", EntryPoint = "lmx_test_last_created")]
+    [LibraryImport("liblmxexporter", EntryPoint = "lmx_test_last_created")]
     internal static partial long LastCreated();
 
     /// <summary>How often the exporter with this serial was released; -1 for an unknown serial.</summary>
-    [LibraryImport("lmxexporter", EntryPoint = "lmx_test_release_count")]
+    [LibraryImport("liblmxexporter", EntryPoint = "lmx_test_release_count")]
     internal static partial int ReleaseCount(long serial);
 
     /// <summary>Frees of pointers that were no live exporter (a second release, say).</summary>
-    [LibraryImport("lmxexporter", EntryPoint = "lmx_test_stray_frees")]
+    [LibraryImport("liblmxexporter", EntryPoint = "lmx_test_stray_frees")]
     internal static partial long StrayFrees();
 }

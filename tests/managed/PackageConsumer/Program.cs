@@ -1,61 +1,77 @@
-// Consumes the LmxExporter package: checks its layout, then exports a tiny scene through the class.
-//   PackageConsumer <LmxExporter.nupkg>
-using System.IO.Compression;
+// Consumes the LmxExporter package: exports a small scene through the class to the given path (the
+// caller reads it back with lmx-inspect), then checks the documented exceptions.
+//   PackageConsumer <document.lmx>
+using System;
+using System.IO;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using System.Runtime.Versioning;
 using LmxExporterMgd;
 
 if (args.Length != 1)
 {
-    Console.Error.WriteLine("usage: PackageConsumer <LmxExporter .nupkg>");
+    Console.Error.WriteLine("usage: PackageConsumer <document.lmx>");
     return 2;
 }
+string target = Path.GetFullPath(args[0]);
+Assembly library = typeof(MgdLmxExporter).Assembly;
+Console.WriteLine($"package-consumer: {RuntimeInformation.FrameworkDescription}, {library.GetCustomAttribute<TargetFrameworkAttribute>()?.FrameworkName} assembly");
 
-string[] required =
+using (var exporter = new MgdLmxExporter())
 {
-    "lib/netstandard2.0/LmxExporter.dll",
-    "lib/netstandard2.0/LmxExporter.xml",
-    "lib/net8.0/LmxExporter.dll",
-    "lib/net8.0/LmxExporter.xml",
-    "runtimes/linux-x64/native/liblmxexporter.so",
-    "runtimes/linux-x64/native/liblmxdoc.so",
-};
-using (ZipArchive package = ZipFile.OpenRead(args[0]))
+    int sun = exporter.AddHeliodon("Sun", 0.8, 0.2, 1);
+    int stone = exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
+    int glass = exporter.AddMaterial("Gl\u00e4s", 0.2, 0.4, 0.6, 0.75);
+    exporter.AddView("3D", true, true, sun, 100, 10, 10, 5, -1, -1, -0.5, 0, 0, 1);
+    exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, stone);
+    exporter.BeginMesh();
+    exporter.AddMeshVertex(0, 0, 1);
+    exporter.AddMeshVertex(1, 0, 1);
+    exporter.AddMeshVertex(0, 1, 1);
+    exporter.AddMeshTriangle(0, 1, 2, glass);
+    exporter.EndMesh();
+    Check(!exporter.IsEmpty(), "the scene is empty");
+    Check(exporter.Export(target), "the export made no document");
+
+    var nullName = Throws<ArgumentNullException>(() => exporter.AddMaterial(null!, 0, 0, 0, 0));
+    Check(nullName.ParamName == "name", $"ArgumentNullException names {nullName.ParamName}");
+    var nullPath = Throws<ArgumentNullException>(() => exporter.Export(null!));
+    Check(nullPath.ParamName == "fileName", $"ArgumentNullException names {nullPath.ParamName}");
+
+    string unwritable = Path.Combine(Path.GetDirectoryName(target)!, "no-such-folder", "out.lmx");
+    SEHException failed = Throws<SEHException>(() => exporter.Export(unwritable));
+    const string OpenFailure =
+        "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: 2";
+    Check(failed.Message == OpenFailure, $"the native text is \"{failed.Message}\"");
+    Check(failed is LmxNativeException { Status: LmxNativeStatus.RuntimeError }, $"the failure is a {failed.GetType()}");
+    Check(!File.Exists(unwritable), "a file appeared at the unwritable path");
+
+    exporter.Dispose();
+    var disposed = Throws<ObjectDisposedException>(() => exporter.IsEmpty());
+    Check(disposed.ObjectName == nameof(MgdLmxExporter), $"ObjectDisposedException names {disposed.ObjectName}");
+    Throws<ObjectDisposedException>(() => exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1));
+}
+
+Console.WriteLine($"package-consumer: exported {new FileInfo(target).Length} bytes to {target}; the documented exceptions were raised");
+return 0;
+
+static void Check(bool condition, string failure)
 {
-    var entries = package.Entries.Select(e => e.FullName).ToHashSet();
-    string[] missing = required.Where(r => !entries.Contains(r)).ToArray();
-    if (missing.Length > 0)
+    if (!condition)
     {
-        Console.Error.WriteLine($"package-consumer: {args[0]} lacks {string.Join(", ", missing)}");
-        return 1;
+        throw new InvalidOperationException("package-consumer: " + failure);
     }
 }
 
-string folder = Path.Combine(Path.GetTempPath(), "lmx-consumer-" + Guid.NewGuid().ToString("N"));
-Directory.CreateDirectory(folder);
-try
+static T Throws<T>(Action call) where T : Exception
 {
-    string target = Path.Combine(folder, "tiny scene.lmx");
-    using (var exporter = new MgdLmxExporter())
+    try
     {
-        int stone = exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
-        int sun = exporter.AddHeliodon("Sun", 0.8, 0.2, 1);
-        exporter.AddView("3D", true, true, sun, 100, 10, 10, 5, -1, -1, -0.5, 0, 0, 1);
-        exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, stone);
-        if (exporter.IsEmpty() || !exporter.Export(target))
-        {
-            Console.Error.WriteLine("package-consumer: the export made no document");
-            return 1;
-        }
+        call();
     }
-    var written = new FileInfo(target);
-    if (!written.Exists || written.Length == 0)
+    catch (T expected)
     {
-        Console.Error.WriteLine($"package-consumer: {target} was not written");
-        return 1;
+        return expected;
     }
-    Console.WriteLine($"package-consumer: exported {written.Length} bytes through the LmxExporter package");
-    return 0;
-}
-finally
-{
-    Directory.Delete(folder, recursive: true);
+    throw new InvalidOperationException($"package-consumer: no {typeof(T).Name} was raised");
 }
