@@ -15,6 +15,11 @@ using Vector = TKrBaseVector<double>;
 using UnitVector = TKrUnitVector<double>;
 using Matrix = kr_matrix44<double>;
 
+// What the document's view values mean is written down in docs/lmx-file-format.md.
+constexpr double kCameraFocal = 75.0;          // a 75 mm lens on 35 mm film, for every camera
+constexpr int kParallelProjectionViewType = 2;  // the view type of a parallel projection
+constexpr int kCurrentView = 1;                 // a parallel view's value for the current view
+
 Vector asVector(const XCScene::Vertex& v) { return Vector(v.x, v.y, v.z); }
 
 }  // namespace
@@ -39,9 +44,9 @@ void XCRevitExtStorage::viewPhase(ILmxMgr* mgr, const ILmxLayer* layer) {
         } else {
             ILmxParallelView* parallelView = parallelViews->createAt(-1);
             if (parallelView == nullptr) continue;
-            parallelView->setViewType(2);
+            parallelView->setViewType(kParallelProjectionViewType);
             parallelView->getBasicData()->setName(view.name.c_str());
-            if (view.isActive) parallelView->setCurrent(1);
+            if (view.isActive) parallelView->setCurrent(kCurrentView);
             parallelView->setPosition(computePosition(view));
             parallelView->setTarget(computeTarget(view));
             parallelView->setSize(computeSize(view));
@@ -82,7 +87,7 @@ double XCRevitExtStorage::computeRoll(const View& view) const {
     return -sight.RollForUpVector(up);
 }
 
-double XCRevitExtStorage::computeFocal(const View& view) const { return view.isPerspective ? 75.0 : 0.0; }
+double XCRevitExtStorage::computeFocal(const View& view) const { return view.isPerspective ? kCameraFocal : 0.0; }
 
 double XCRevitExtStorage::computeSize(const View& view) const {
     if (view.isPerspective) return 0.0;

@@ -10,6 +10,7 @@
 
 #include "platform/os/OsCodePage.h"
 #include "platform/os/OsShortPath.h"
+#include "platform/os/OsTwoPassConversion.h"
 #include "support/KrThrow.h"
 
 namespace Korvane {
@@ -24,9 +25,9 @@ void requireText(const void* inText, const char* inWhat) {
 
 /** The length as the platform calls count it; longer texts cannot be converted at all. */
 int platformLength(size_t inLength, const char* inOperation) {
-    if (inLength > static_cast<size_t>(INT_MAX))
-        throw std::runtime_error(std::string("CUnicode::") + inOperation + " - text too long");
-    return static_cast<int>(inLength);
+    const int length = LmxOs::conversionLength(inLength);
+    if (length < 0) throw std::runtime_error(std::string("CUnicode::") + inOperation + " - text too long");
+    return length;
 }
 
 size_t unitLength(const char16_t* inText) {
@@ -38,21 +39,23 @@ size_t unitLength(const char16_t* inText) {
 /** Converts to a new UTF-16 array, terminated after the converted units (outCount of them). */
 std::unique_ptr<char16_t[]> toWideArray(int inCodePage, unsigned inFlags, const char* inText, int inLength,
                                         int& outCount) {
-    const int size = inLength > 0 ? LmxOs::multiByteToWide(inCodePage, inFlags, inText, inLength, nullptr, 0) : 0;
-    std::unique_ptr<char16_t[]> array(new (std::nothrow) char16_t[static_cast<size_t>(size) + 1]);
-    if (!array) KrThrow::SignalNULL(nullptr);
-    outCount = size > 0 ? LmxOs::multiByteToWide(inCodePage, inFlags, inText, inLength, array.get(), size + 1) : 0;
-    array[static_cast<size_t>(outCount)] = u'\0';
+    std::unique_ptr<char16_t[]> array;
+    outCount = LmxOs::convertInTwoPasses(inCodePage, inFlags, inText, inLength, [&](int inRoom) {
+        array.reset(new (std::nothrow) char16_t[static_cast<size_t>(inRoom)]);
+        if (!array) KrThrow::SignalNULL(nullptr);
+        return array.get();
+    });
     return array;
 }
 
 /** Converts to a new byte array, terminated after the converted bytes. */
 std::unique_ptr<char[]> toByteArray(int inCodePage, const char16_t* inText, int inLength) {
-    const int size = inLength > 0 ? LmxOs::wideToMultiByte(inCodePage, 0, inText, inLength, nullptr, 0) : 0;
-    std::unique_ptr<char[]> array(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-    if (!array) KrThrow::Signal(nullptr);
-    const int count = size > 0 ? LmxOs::wideToMultiByte(inCodePage, 0, inText, inLength, array.get(), size + 1) : 0;
-    array[static_cast<size_t>(count)] = '\0';
+    std::unique_ptr<char[]> array;
+    LmxOs::convertInTwoPasses(inCodePage, 0, inText, inLength, [&](int inRoom) {
+        array.reset(new (std::nothrow) char[static_cast<size_t>(inRoom)]);
+        if (!array) KrThrow::Signal(nullptr);
+        return array.get();
+    });
     return array;
 }
 
@@ -79,10 +82,11 @@ size_t validSequenceLength(const unsigned char* inText) {
 std::string CUnicode::UTF16ToUTF8(const char16_t* inUtf16) {
     requireText(inUtf16, "UTF16ToUTF8 - inUtf16");
     const int length = platformLength(unitLength(inUtf16), "UTF16ToUTF8");
-    const int size = length > 0 ? LmxOs::wideToMultiByte(LmxOs::kCodePageUtf8, 0, inUtf16, length, nullptr, 0) : 0;
-    std::string array(static_cast<size_t>(size) + 1, '\0');
-    const int count =
-        size > 0 ? LmxOs::wideToMultiByte(LmxOs::kCodePageUtf8, 0, inUtf16, length, array.data(), size + 1) : 0;
+    std::string array;
+    const int count = LmxOs::convertInTwoPasses(LmxOs::kCodePageUtf8, 0, inUtf16, length, [&](int inRoom) {
+        array.resize(static_cast<size_t>(inRoom));
+        return array.data();
+    });
     array.resize(static_cast<size_t>(count));
     return array;
 }

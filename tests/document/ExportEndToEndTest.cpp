@@ -9,7 +9,7 @@
 
 #include "exporter/LmxExporter.h"
 #include "platform/doc/LmxDocumentReader.h"
-#include "tests/document/TestFolder.h"
+#include "tests/common/TestFolder.h"
 
 #if defined(LMX_INSPECT)
 #include <nlohmann/json.hpp>

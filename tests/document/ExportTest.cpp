@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "exporter/LmxExporter.h"
-#include "tests/document/TestFolder.h"
+#include "tests/common/TestFolder.h"
 #include "tests/document/fake/FakeLmxDoc.h"
 
 using LmxFake::Collection;

@@ -12,6 +12,7 @@
 
 #include "host/native/LmxExporterHandle.h"
 #include "host/native/lmxexporter.h"
+#include "tests/common/TestFolder.h"
 
 extern "C" int lmx_test_from_c(void);
 
@@ -36,26 +37,7 @@ private:
     lmx_exporter* m_e = nullptr;
 };
 
-// A folder of its own per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 ("lmx-host-" + std::to_string(std::random_device{}()) + "-" + info->test_suite_name() + "-" +
-                  info->name());
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using LmxTest::TestFolder;
 
 std::u16string utf16(const fs::path& path) { return path.u16string(); }
 
@@ -91,7 +73,7 @@ TEST(LmxAbi, ANullHandleGivesStatus6AndNamesTheFunction) {
 }
 
 TEST(LmxAbi, ANullOutPointerGivesStatus6AndCollectsNothing) {
-    TempFolder folder;
+    TestFolder folder{"lmx-host-"};
     const std::u16string target = utf16(folder.path() / "out.lmx");
     Exporter e;
     const Call calls[] = {
@@ -148,7 +130,7 @@ TEST(LmxAbi, ANullTextGivesStatus3AndCollectsNothing) {
 }
 
 TEST(LmxAbi, AnUnopenablePathGivesStatus1WithTheOpenTextAndKeepsTheHandleUsable) {
-    TempFolder folder;
+    TestFolder folder{"lmx-host-"};
     Exporter e;
     int32_t index = -1;
     ASSERT_EQ(lmx_exporter_add_heliodon(e.get(), u"Sun", 0.5, 0.25, 1.0, &index), 0);
@@ -276,7 +258,7 @@ TEST(LmxAbi, ValuesAndIndicesPassThroughUnchanged) {
 }
 
 TEST(LmxAbi, ExportWritesADocumentAndMayBeRepeated) {
-    TempFolder folder;
+    TestFolder folder{"lmx-host-"};
     Exporter e;
     int32_t index = -1;
     ASSERT_EQ(lmx_exporter_add_material(e.get(), u"Stone", 0.5, 0.5, 0.5, 0, &index), 0);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "lmx/CLmxFileWriteStream.h"
-#include "tests/document/TestFolder.h"
+#include "tests/common/TestFolder.h"
 
 namespace LmxStreamTest {
 

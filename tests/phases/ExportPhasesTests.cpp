@@ -11,7 +11,7 @@
 
 #include "exporter/LmxExporter.h"
 #include "platform/doc/LmxDocumentReader.h"
-#include "tests/document/TestFolder.h"
+#include "tests/common/TestFolder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/document/TestFolder.h"
+#include "tests/common/TestFolder.h"
 #include "tests/view/ViewTestSupport.h"
 
 using namespace LmxViewTest;

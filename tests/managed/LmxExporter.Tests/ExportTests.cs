@@ -13,7 +13,7 @@ public class ExportTests
     [Fact]
     public void AFailingExportRaisesTheNativeTextAndLeavesTheInstanceUsable()
     {
-        using var folder = new TempFolder();
+        using var folder = new TemporaryFolder();
         using var exporter = new MgdLmxExporter();
         int stone = exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
         exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, stone);
@@ -26,7 +26,7 @@ public class ExportTests
 
         Assert.False(exporter.IsEmpty());
         Assert.Equal(stone, exporter.AddMaterial("Stone", 1, 1, 1, 0));
-        string target = folder.File("out.lmx");
+        string target = folder["out.lmx"];
         Assert.True(exporter.Export(target));
         Assert.Equal(1, DocumentJson.Read(target, summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32());
     }
@@ -34,8 +34,8 @@ public class ExportTests
     [Fact]
     public void AFullExportReadsBackWithLmxInspect()
     {
-        using var folder = new TempFolder();
-        string target = folder.File("full export.lmx");
+        using var folder = new TemporaryFolder();
+        string target = folder["full export.lmx"];
         using (var exporter = new MgdLmxExporter())
         {
             int sun = exporter.AddHeliodon("Sonne", 0.8, 0.2, 1);
@@ -84,15 +84,15 @@ public class ExportTests
     [Fact]
     public void ExportsMayBeRepeatedAndCollectionGoesOn()
     {
-        using var folder = new TempFolder();
+        using var folder = new TemporaryFolder();
         using var exporter = new MgdLmxExporter();
         exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1);
-        Assert.True(exporter.Export(folder.File("first.lmx")));
+        Assert.True(exporter.Export(folder["first.lmx"]));
         exporter.AddTriangle(0, 0, 0, 0, 1, 0, -1, 0, 0, -1);
-        Assert.True(exporter.Export(folder.File("second.lmx")));
+        Assert.True(exporter.Export(folder["second.lmx"]));
 
         int Polygons(string name) =>
-            DocumentJson.Read(folder.File(name), summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32();
+            DocumentJson.Read(folder[name], summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32();
         Assert.Equal(1, Polygons("first.lmx"));
         Assert.Equal(2, Polygons("second.lmx"));
     }
@@ -100,17 +100,17 @@ public class ExportTests
     [Fact]
     public void MaterialMinusOneIsTheLastMaterialAtExportTime()
     {
-        using var folder = new TempFolder();
+        using var folder = new TemporaryFolder();
         using var exporter = new MgdLmxExporter();
         exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
         exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1);
-        Assert.True(exporter.Export(folder.File("first.lmx")));
+        Assert.True(exporter.Export(folder["first.lmx"]));
         exporter.AddMaterial("Glass", 0.2, 0.4, 0.6, 0.75);
-        Assert.True(exporter.Export(folder.File("second.lmx")));
+        Assert.True(exporter.Export(folder["second.lmx"]));
 
         (string?[] Names, int Face) Read(string name)
         {
-            JsonElement document = DocumentJson.Read(folder.File(name));
+            JsonElement document = DocumentJson.Read(folder[name]);
             string?[] names = document.GetProperty("instances")[0].GetProperty("component").GetProperty("properties")
                 .EnumerateArray().Select(p => p.GetProperty("name").GetString()).ToArray();
             return (names, document.GetProperty("definitions")[0].GetProperty("polygons")[0].GetProperty("material").GetInt32());

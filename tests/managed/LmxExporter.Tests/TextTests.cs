@@ -14,8 +14,8 @@ public class TextTests
     [InlineData("\u5efa\u7269 \U0001F3E0", "\u5efa\u7269 \U0001F3E0")]
     public void ANameReachesTheDocumentAsItsUtf8(string name, string expected)
     {
-        using var folder = new TempFolder();
-        string target = folder.File("names.lmx");
+        using var folder = new TemporaryFolder();
+        string target = folder["names.lmx"];
         using (var exporter = new MgdLmxExporter())
         {
             int sun = exporter.AddHeliodon(name, 0.8, 0.2, 1);

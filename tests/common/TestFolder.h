@@ -1,4 +1,4 @@
-// A fresh folder per test, removed afterwards, with the file helpers the export tests need.
+// A fresh folder per test, removed afterwards, and the file helpers the tests share.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace LmxTest {
 
 class TestFolder {
 public:
-    explicit TestFolder(const std::string& inPrefix = "lmx-document-") {
+    explicit TestFolder(const std::string& inPrefix = "lmx-test-") {
         // A new folder of a random name; create_directory says whether it was new.
         std::random_device entropy;
         for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
