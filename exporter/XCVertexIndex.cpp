@@ -2,14 +2,21 @@
 #include "exporter/XCVertexIndex.h"
 
 namespace {
-constexpr unsigned kInitialLog2 = 4;
+// 16 slots a part: 32 KiB for an empty index, and the first growth steps are tiny.
+constexpr unsigned kInitialPartLog2 = 4;
 }
 
-XCVertexIndex::XCVertexIndex()
-    : m_slots(size_t(1) << kInitialLog2, 0u), m_shift(64 - kInitialLog2), m_mask((size_t(1) << kInitialLog2) - 1) {}
+XCVertexIndex::XCVertexIndex() {
+    for (Part& part : m_parts) {
+        part.slots.reset(new uint64_t[size_t(1) << kInitialPartLog2]());
+        part.shift = 64 - kInitialPartLog2;
+        part.mask = (size_t(1) << kInitialPartLog2) - 1;
+        part.count = 0;
+    }
+}
 
-uint64_t* XCVertexIndex::emptySlot(uint64_t hash) {
-    size_t i = static_cast<size_t>(hash >> m_shift);
-    while (m_slots[i] != 0) i = (i + 1) & m_mask;
-    return m_slots.data() + i;
+size_t XCVertexIndex::slotCount() const {
+    size_t total = 0;
+    for (const Part& part : m_parts) total += part.mask + 1;
+    return total;
 }

@@ -1,0 +1,51 @@
+// An append-only list in fixed segments of 2^14 elements: growing never copies or moves what it holds,
+// so no append takes longer than one segment's allocation, the memory never doubles at once, and at
+// most one segment lies unused. Element i lives in segment i >> 14 at i & (2^14 - 1); a pointer to an
+// element stays valid for the list's lifetime.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+template <class T>
+class XCSegmentedList {
+public:
+    static constexpr unsigned kSegmentLog2 = 14;
+    static constexpr size_t kSegmentSize = size_t(1) << kSegmentLog2;
+
+    XCSegmentedList() = default;
+    XCSegmentedList(const XCSegmentedList&) = delete;
+    XCSegmentedList& operator=(const XCSegmentedList&) = delete;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    /** No range check: index stays below size(). */
+    const T& operator[](size_t index) const { return m_segments[index >> kSegmentLog2][index & (kSegmentSize - 1)]; }
+    T& operator[](size_t index) { return m_segments[index >> kSegmentLog2][index & (kSegmentSize - 1)]; }
+
+    /** Makes room for one more element; after it, push_back cannot fail. Either succeeds or changes nothing. */
+    void reserveOne() {
+        if (m_size < m_segments.size() * kSegmentSize) return;
+        if (m_segments.size() == m_segments.capacity()) m_segments.reserve(m_segments.size() * 2 + 16);
+        m_segments.push_back(std::make_unique_for_overwrite<T[]>(kSegmentSize));
+    }
+
+    void push_back(const T& value) {
+        reserveOne();
+        m_segments[m_size >> kSegmentLog2][m_size & (kSegmentSize - 1)] = value;
+        ++m_size;
+    }
+
+    void swap(XCSegmentedList& other) noexcept {
+        m_segments.swap(other.m_segments);
+        std::swap(m_size, other.m_size);
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_segments;
+    size_t m_size = 0;
+};
