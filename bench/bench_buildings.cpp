@@ -41,9 +41,10 @@ std::unique_ptr<XCRevitExtStorage> storageWithMaterials(const GltfBuilding& buil
     return storage;
 }
 
+// The storage's construction is timed too: meshoptimizer's time includes its table.
 double timeSoup(const GltfBuilding& building, size_t& vertices) {
-    auto storage = storageWithMaterials(building);
     const Clock::time_point start = Clock::now();
+    auto storage = storageWithMaterials(building);
     for (const GltfPrimitive& p : building.primitives) {
         const Vertex* v = p.vertices.data();
         const uint32_t* t = p.triangles.data();
@@ -55,8 +56,8 @@ double timeSoup(const GltfBuilding& building, size_t& vertices) {
 }
 
 double timeMeshes(const GltfBuilding& building, size_t& vertices) {
-    auto storage = storageWithMaterials(building);
     const Clock::time_point start = Clock::now();
+    auto storage = storageWithMaterials(building);
     for (const GltfPrimitive& p : building.primitives) {
         storage->beginMesh();
         for (const Vertex& v : p.vertices) storage->addMeshVertex(v);

@@ -29,9 +29,7 @@ public:
 
     /** Makes room for one more element; after it, push_back cannot fail. Either succeeds or changes nothing. */
     void reserveOne() {
-        if (m_size < m_segments.size() * kSegmentSize) return;
-        if (m_segments.size() == m_segments.capacity()) m_segments.reserve(m_segments.size() * 2 + 16);
-        m_segments.push_back(std::make_unique_for_overwrite<T[]>(kSegmentSize));
+        if (m_size == m_capacity) addSegment();
     }
 
     void push_back(const T& value) {
@@ -43,9 +41,18 @@ public:
     void swap(XCSegmentedList& other) noexcept {
         m_segments.swap(other.m_segments);
         std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
     }
 
 private:
+    // Rare, so out of line: the appends stay short.
+    [[gnu::noinline]] void addSegment() {
+        if (m_segments.size() == m_segments.capacity()) m_segments.reserve(m_segments.size() * 2 + 16);
+        m_segments.push_back(std::make_unique_for_overwrite<T[]>(kSegmentSize));
+        m_capacity += kSegmentSize;
+    }
+
     std::vector<std::unique_ptr<T[]>> m_segments;
     size_t m_size = 0;
+    size_t m_capacity = 0;
 };

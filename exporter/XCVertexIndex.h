@@ -5,6 +5,10 @@
 // The parts grow one at a time, each when it alone fills up: a growth step copies and briefly doubles
 // one part, about 1/256 of the index, so no call stalls and the memory never jumps at once.
 //
+// The parts start at 1024 slots each, in one block of 2 MiB that the system hands out zeroed and
+// that becomes resident only where it is touched: a building of tens of thousands of vertices then
+// never grows its index, and growing from tiny tables cost more than the weld itself.
+//
 // The index keeps no keys: a probe asks the caller whether a position whose hash bits match is the
 // one it looks for, so the stored vertices are read only on a likely match. Within a part a hash's
 // home slot is given by the bits after the part bits; each part therefore stays ordered by home, and
@@ -27,7 +31,7 @@ public:
     template <class Same>
     uint64_t* probe(uint64_t hash, Same&& same) {
         Part& part = partOf(hash);
-        uint64_t* const slots = part.slots.get();
+        uint64_t* const slots = part.slots;
         const uint64_t tag = hash >> 32;
         size_t i = homeOf(part, hash);
         for (;;) {
@@ -54,7 +58,7 @@ public:
         grow(part, hashOf);
         size_t i = homeOf(part, hash);
         while (part.slots[i] != 0) i = (i + 1) & part.mask;
-        return part.slots.get() + i;
+        return part.slots + i;
     }
 
     /** Enters position into slot, which makeRoom returned. */
@@ -73,10 +77,15 @@ private:
     static constexpr unsigned kPartLog2 = 8;
 
     struct Part {
-        std::unique_ptr<uint64_t[]> slots;
+        uint64_t* slots;                     // in m_initial, or in grown once the part has grown
+        std::unique_ptr<uint64_t[]> grown;
         unsigned shift;  // 64 - log2(slot count): a hash's home is (hash << kPartLog2) >> shift
         size_t mask;
         uint32_t count;
+    };
+
+    struct FreeBlock {
+        void operator()(uint64_t* block) const;
     };
 
     Part& partOf(uint64_t hash) { return m_parts[hash >> (64 - kPartLog2)]; }
@@ -101,10 +110,12 @@ private:
             while (to[i] != 0) i = (i + 1) & mask;
             to[i] = entry;
         }
-        part.slots.swap(slots);
+        part.grown.swap(slots);
+        part.slots = part.grown.get();
         part.shift = shift;
         part.mask = mask;
     }
 
+    std::unique_ptr<uint64_t, FreeBlock> m_initial;
     std::array<Part, size_t(1) << kPartLog2> m_parts;
 };
