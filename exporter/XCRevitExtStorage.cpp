@@ -43,10 +43,7 @@ int32_t XCRevitExtStorage::addMaterial(const char* name, double r, double g, dou
 
 void XCRevitExtStorage::addTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2,
                                     const XCScene::Vertex& v3, int32_t materialIndex) {
-    const uint32_t a = static_cast<uint32_t>(m_scene->addVertex(v1));
-    const uint32_t b = static_cast<uint32_t>(m_scene->addVertex(v2));
-    const uint32_t c = static_cast<uint32_t>(m_scene->addVertex(v3));
-    m_scene->addTriangleFace(a, b, c, materialIndex);
+    m_scene->addTriangle(v1, v2, v3, materialIndex);
 }
 
 void XCRevitExtStorage::beginMesh() { m_meshVertexIndices.clear(); }

@@ -41,8 +41,22 @@ XCScene::~XCScene() = default;
 // Vertices.
 
 
-int32_t XCScene::addVertex(const Vertex& vertex) {
-    const uint64_t hash = keyOf(vertex).hash();
+int32_t XCScene::addVertex(const Vertex& vertex) { return addHashedVertex(vertex, keyOf(vertex).hash()); }
+
+bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, int32_t materialIndex) {
+    const uint64_t h1 = keyOf(v1).hash();
+    const uint64_t h2 = keyOf(v2).hash();
+    const uint64_t h3 = keyOf(v3).hash();
+    m_vertexIndex.prefetch(h1);
+    m_vertexIndex.prefetch(h2);
+    m_vertexIndex.prefetch(h3);
+    const uint32_t a = static_cast<uint32_t>(addHashedVertex(v1, h1));
+    const uint32_t b = static_cast<uint32_t>(addHashedVertex(v2, h2));
+    const uint32_t c = static_cast<uint32_t>(addHashedVertex(v3, h3));
+    return addTriangleFace(a, b, c, materialIndex);
+}
+
+int32_t XCScene::addHashedVertex(const Vertex& vertex, uint64_t hash) {
     // Equal bits are the common case of a shared corner; the key decides the rest.
     uint64_t* const slot = m_vertexIndex.probe(hash, [&](uint32_t position) {
         const Vertex& other = m_vertices[position];
@@ -66,12 +80,14 @@ int32_t XCScene::addVertex(const Vertex& vertex) {
         m_bboxMin = vertex;
         m_bboxMax = vertex;
     } else {
-        if (vertex.x < m_bboxMin.x) m_bboxMin.x = vertex.x;
-        if (vertex.x > m_bboxMax.x) m_bboxMax.x = vertex.x;
-        if (vertex.y < m_bboxMin.y) m_bboxMin.y = vertex.y;
-        if (vertex.y > m_bboxMax.y) m_bboxMax.y = vertex.y;
-        if (vertex.z < m_bboxMin.z) m_bboxMin.z = vertex.z;
-        if (vertex.z > m_bboxMax.z) m_bboxMax.z = vertex.z;
+        // std::min(m, v) is (v < m ? v : m): a smaller coordinate replaces the minimum, anything else
+        // (an equal one, -0.0 against 0.0, a NaN) leaves it; likewise for the maximum. No branches.
+        m_bboxMin.x = std::min(m_bboxMin.x, vertex.x);
+        m_bboxMax.x = std::max(m_bboxMax.x, vertex.x);
+        m_bboxMin.y = std::min(m_bboxMin.y, vertex.y);
+        m_bboxMax.y = std::max(m_bboxMax.y, vertex.y);
+        m_bboxMin.z = std::min(m_bboxMin.z, vertex.z);
+        m_bboxMax.z = std::max(m_bboxMax.z, vertex.z);
     }
     return index;
 }

@@ -54,6 +54,11 @@ public:
     const Vertex* vertexAt(uint32_t index) const { return index < m_vertices.size() ? &m_vertices[index] : nullptr; }
     /** The index of the vertex with vertex's key: an existing one, or a new one appended. */
     int32_t addVertex(const Vertex& vertex);
+    /**
+     * addVertex of v1, v2 and v3 in turn, then addTriangleFace of their indices: the same result,
+     * with the three lookups started together so that their memory reads overlap.
+     */
+    bool addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, int32_t materialIndex);
 
     uint32_t vertexTextureCount() const;
     const VertexTexture* vertexTextureAt(uint32_t index) const;
@@ -100,5 +105,6 @@ private:
     Vertex m_bboxMin;
     Vertex m_bboxMax;
 
+    int32_t addHashedVertex(const Vertex& vertex, uint64_t hash);
     uint32_t appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot);
 };

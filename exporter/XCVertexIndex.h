@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "exporter/XCPrefetch.h"
+
 class XCVertexIndex {
 public:
     XCVertexIndex();
@@ -40,6 +42,12 @@ public:
             if ((entry >> 32) == tag && same(static_cast<uint32_t>(entry) - 1u)) return slots + i;
             i = (i + 1) & part.mask;
         }
+    }
+
+    /** Starts loading hash's home slot, for a probe that follows soon. */
+    void prefetch(uint64_t hash) const {
+        const Part& part = m_parts[hash >> (64 - kPartLog2)];
+        XCPrefetch(part.slots + homeOf(part, hash));
     }
 
     /** The position held in a slot that probe found full. */
