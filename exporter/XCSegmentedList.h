@@ -7,11 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 template <class T>
 class XCSegmentedList {
+    // Elements are never destroyed one by one: the segments are freed as they are.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
     static constexpr unsigned kSegmentLog2 = 14;
     static constexpr size_t kSegmentSize = size_t(1) << kSegmentLog2;
@@ -24,8 +28,8 @@ public:
     bool empty() const { return m_size == 0; }
 
     /** No range check: index stays below size(). */
-    const T& operator[](size_t index) const { return m_segments[index >> kSegmentLog2][index & (kSegmentSize - 1)]; }
-    T& operator[](size_t index) { return m_segments[index >> kSegmentLog2][index & (kSegmentSize - 1)]; }
+    const T& operator[](size_t index) const { return m_segments[index >> kSegmentLog2].get()[index & (kSegmentSize - 1)]; }
+    T& operator[](size_t index) { return m_segments[index >> kSegmentLog2].get()[index & (kSegmentSize - 1)]; }
 
     /** Makes room for one more element; after it, push_back cannot fail. Either succeeds or changes nothing. */
     void reserveOne() {
@@ -34,7 +38,7 @@ public:
 
     void push_back(const T& value) {
         reserveOne();
-        m_segments[m_size >> kSegmentLog2][m_size & (kSegmentSize - 1)] = value;
+        std::construct_at(m_segments[m_size >> kSegmentLog2].get() + (m_size & (kSegmentSize - 1)), value);
         ++m_size;
     }
 
@@ -46,13 +50,20 @@ public:
 
 private:
     // Rare, so out of line: the appends stay short.
+    // Segments are raw memory: an element exists once pushed, and the pages of a segment become
+    // resident only as it fills.
+    struct FreeSegment {
+        void operator()(T* segment) const { std::allocator<T>().deallocate(segment, kSegmentSize); }
+    };
+    using Segment = std::unique_ptr<T, FreeSegment>;
+
     [[gnu::noinline]] void addSegment() {
         if (m_segments.size() == m_segments.capacity()) m_segments.reserve(m_segments.size() * 2 + 16);
-        m_segments.push_back(std::make_unique_for_overwrite<T[]>(kSegmentSize));
+        m_segments.push_back(Segment(std::allocator<T>().allocate(kSegmentSize)));
         m_capacity += kSegmentSize;
     }
 
-    std::vector<std::unique_ptr<T[]>> m_segments;
+    std::vector<Segment> m_segments;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };
