@@ -6,7 +6,8 @@
 //
 // Prints "name: value" lines; export_vs_fwrite is the ratio of the two medians. The export syncs
 // its file before putting it in place, so export_vs_fwrite_fsync compares it with an fwrite that
-// is flushed and synced too.
+// is flushed and synced too. export_to_null_s is the same export sequence into a stream that drops
+// the bytes: the time of pulling and encoding alone, steadier than the file figures on a busy disk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "exporter/LmxExporter.h"
+#include "lmx/ILmxWriteStream.h"
+#include "lmx/TLmxComPtr.h"
 
 namespace {
 
@@ -83,6 +86,26 @@ double timeFwrite(const std::string& path, uintmax_t size, bool sync) {
     return seconds(start);
 }
 
+class NullStream final : public KrLmx::ILmxWriteStream {
+public:
+    void write(const void*, size_t inNbBytes) override { bytes += inNbBytes; }
+    uintmax_t bytes = 0;
+};
+
+/** Export's sequence (manager, initialise, writeDocument) with the bytes dropped. */
+double timeExportToNull(XCRevitExtStorage& storage) {
+    const Clock::time_point start = Clock::now();
+    KrLmx::TLmxComPtr<KrLmx::ILmxMgr> mgr = KrLmx::ILmxMgr::newLmxMgr(nullptr);
+    storage.initialise(mgr);
+    NullStream stream;
+    KrLmx::ILmxExtStorageWriter* geometry = &storage;
+    if (!mgr || !mgr->writeDocument(&stream, geometry)) {
+        std::fprintf(stderr, "bench_export: the export to a null stream failed\n");
+        std::exit(1);
+    }
+    return seconds(start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +120,9 @@ int main(int argc, char** argv) {
     collect(exporter);
     const double collectTime = seconds(collectStart);
 
-    std::vector<double> exportTimes, fwriteTimes, fwriteSyncTimes;
+    std::vector<double> exportTimes, fwriteTimes, fwriteSyncTimes, nullTimes;
+    // The exporter's storage, for the export to a null stream; Export itself goes through it too.
+    XCRevitExtStorage& storage = const_cast<XCRevitExtStorage&>(exporter.storage());
     uintmax_t bytes = 0;
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
@@ -109,6 +134,7 @@ int main(int argc, char** argv) {
         bytes = std::filesystem::file_size(target);
         fwriteTimes.push_back(timeFwrite(plain, bytes, false));
         fwriteSyncTimes.push_back(timeFwrite(plain, bytes, true));
+        nullTimes.push_back(timeExportToNull(storage));
     }
     std::filesystem::remove(target);
     std::filesystem::remove(plain);
@@ -124,6 +150,7 @@ int main(int argc, char** argv) {
     std::printf("export_s: %.3f\n", exportMedian);
     std::printf("fwrite_s: %.3f\n", fwriteMedian);
     std::printf("fwrite_fsync_s: %.3f\n", fwriteSyncMedian);
+    std::printf("export_to_null_s: %.3f\n", median(nullTimes));
     std::printf("export_vs_fwrite: %.2f\n", exportMedian / fwriteMedian);
     std::printf("export_vs_fwrite_fsync: %.2f\n", exportMedian / fwriteSyncMedian);
     return 0;

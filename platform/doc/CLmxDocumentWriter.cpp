@@ -137,20 +137,19 @@ bool CLmxDocumentWriter::geometry(ILmxExtStorageWriter::IWriter& inWriter) {
 }
 
 bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
-    // Straight into the buffer: the record head, then the corners a run at a time.
+    // Straight into the buffer: the record head with the first run of corners in one piece (a
+    // triangle takes one room check and one commit), then any further runs.
     constexpr size_t kRun = 1024;
     constexpr size_t kLargestCorner = layout::kMinCorner + layout::kUVSize;
-    const auto& corners = m_polygon.corners();
+    const CLmxVertex* const corners = m_polygon.corners().data();
+    const size_t count = m_polygon.corners().size();
 
-    unsigned char* at = m_out.room(layout::kMinPolygon);
-    at = CLmxByteWriter::put(at, static_cast<uint32_t>(m_polygon.material()));
-    CLmxByteWriter::put(at, static_cast<uint32_t>(corners.size()));
-    m_out.commit(layout::kMinPolygon);
-
-    for (size_t first = 0; first < corners.size(); first += kRun) {
-        const size_t last = std::min(corners.size(), first + kRun);
-        unsigned char* const start = m_out.room((last - first) * kLargestCorner);
-        at = start;
+    size_t first = 0;
+    size_t last = std::min(count, kRun);
+    unsigned char* start = m_out.room(layout::kMinPolygon + last * kLargestCorner);
+    unsigned char* at = CLmxByteWriter::put(start, static_cast<uint32_t>(m_polygon.material()));
+    at = CLmxByteWriter::put(at, static_cast<uint32_t>(count));
+    for (;;) {
         for (size_t k = first; k < last; ++k) {
             const CLmxVertex& corner = corners[k];
             if (static_cast<uint32_t>(corner.getIndex()) >= inPointCount) return false;  // negative too
@@ -162,8 +161,11 @@ bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
             }
         }
         m_out.commit(static_cast<size_t>(at - start));
+        if (last == count) return true;
+        first = last;
+        last = std::min(count, first + kRun);
+        start = at = m_out.room((last - first) * kLargestCorner);
     }
-    return true;
 }
 
 void CLmxDocumentWriter::instance(const CLmxObjectInstance& inInstance) {
