@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libmeshoptimizer-dev nlohmann-json3-dev)
+          libmeshoptimizer-dev nlohmann-json3-dev libtinygltf-dev)
 
 missing=()
 for p in "${packages[@]}"; do
