@@ -15,18 +15,6 @@ void reserveFor(std::vector<T>& list, size_t extra) {
 
 }  // namespace
 
-void XCFaceStore::appendTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
-    // Room in every list first, so that a failed allocation leaves the store as it was.
-    m_triangles.reserveOne();
-    m_materials.reserveOne();
-    if (!m_locations.empty()) {
-        m_locations.reserveOne();
-        m_locations.push_back(m_triangles.size());
-    }
-    m_triangles.push_back(Triangle{{v1, v2, v3}});
-    m_materials.push_back(materialIndex);
-}
-
 void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
                          uint32_t textureCount, int32_t materialIndex) {
     const uint32_t face = count();

@@ -3,10 +3,6 @@
 
 #include <memory>
 
-namespace {
-constexpr uint32_t kNoVertex = 0xFFFFFFFFu;  // a corner the scene rejects
-}
-
 XCRevitExtStorage::XCRevitExtStorage()
     : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}
 
@@ -57,9 +53,9 @@ void XCRevitExtStorage::addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, i
     // A local index that names no vertex of the current mesh becomes a corner the scene rejects.
     const size_t count = m_meshVertexIndices.size();
     const uint32_t* const local = m_meshVertexIndices.data();
-    const uint32_t a = v1 < count ? local[v1] : kNoVertex;
-    const uint32_t b = v2 < count ? local[v2] : kNoVertex;
-    const uint32_t c = v3 < count ? local[v3] : kNoVertex;
+    const uint32_t a = v1 < count ? local[v1] : XCScene::kNoVertex;
+    const uint32_t b = v2 < count ? local[v2] : XCScene::kNoVertex;
+    const uint32_t c = v3 < count ? local[v3] : XCScene::kNoVertex;
     m_scene->addTriangleFace(a, b, c, materialIndex);
 }
 

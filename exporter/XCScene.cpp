@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
-
 // Room for extra more elements, growing geometrically; after it, appending them cannot fail.
 template <class T>
 void reserveFor(std::vector<T>& list, size_t extra) {
@@ -40,6 +38,16 @@ XCScene::~XCScene() = default;
 
 // Vertices.
 
+// Inline into addVertex and addTriangle: the lookup is the whole of a found vertex.
+inline int32_t XCScene::addHashedVertex(const Vertex& vertex, uint64_t hash) {
+    // Equal bits are the common case of a shared corner; the key decides the rest.
+    uint64_t* const slot = m_vertexIndex.probe(hash, [&](uint32_t position) {
+        const Vertex& other = m_vertices[position];
+        return sameBits(other, vertex) || sameKey(other, vertex);
+    });
+    if (*slot != 0) return static_cast<int32_t>(XCVertexIndex::positionIn(slot));
+    return static_cast<int32_t>(appendVertex(vertex, hash, slot));
+}
 
 int32_t XCScene::addVertex(const Vertex& vertex) { return addHashedVertex(vertex, keyOf(vertex).hash()); }
 
@@ -54,16 +62,6 @@ bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, 
     const uint32_t b = static_cast<uint32_t>(addHashedVertex(v2, h2));
     const uint32_t c = static_cast<uint32_t>(addHashedVertex(v3, h3));
     return addTriangleFace(a, b, c, materialIndex);
-}
-
-int32_t XCScene::addHashedVertex(const Vertex& vertex, uint64_t hash) {
-    // Equal bits are the common case of a shared corner; the key decides the rest.
-    uint64_t* const slot = m_vertexIndex.probe(hash, [&](uint32_t position) {
-        const Vertex& other = m_vertices[position];
-        return sameBits(other, vertex) || sameKey(other, vertex);
-    });
-    if (*slot != 0) return static_cast<int32_t>(XCVertexIndex::positionIn(slot));
-    return static_cast<int32_t>(appendVertex(vertex, hash, slot));
 }
 
 // Out of line, so that the lookup above stays short: most vertices given are found.
@@ -121,7 +119,7 @@ bool XCScene::addFace(Face* face) {
     const uint32_t textureCount = face->vertexTextureIndexCount();
     if (textureCount != 0 && textureCount != cornerCount) return false;
     for (uint32_t k = 0; k < cornerCount; ++k)
-        if (face->vertexIndexAt(k) == kNoIndex) return false;
+        if (face->vertexIndexAt(k) == kNoVertex) return false;
     const FaceView view(*face);
     for (uint32_t k = 0; k < textureCount; ++k)
         if (vertexTextureIndexAt(view, k, true) == -1) return false;
@@ -129,13 +127,6 @@ bool XCScene::addFace(Face* face) {
     m_faces.append(face->vertexIndices(), cornerCount, face->vertexTextureIndices(), textureCount,
                    face->materialIndex());
     delete face;  // its contents now live in the face store
-    return true;
-}
-
-bool XCScene::addTriangleFace(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
-    // The tests of addFace that a triangle without texture indices can fail.
-    if (v1 == kNoIndex || v2 == kNoIndex || v3 == kNoIndex) return false;
-    m_faces.appendTriangle(v1, v2, v3, materialIndex);
     return true;
 }
 

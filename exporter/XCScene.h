@@ -39,6 +39,9 @@ public:
         VertexTexture(double inU, double inV) : u(inU), v(inV) {}
     };
 
+    /** A corner index that names no vertex: faces holding it are rejected. */
+    static constexpr uint32_t kNoVertex = 0xFFFFFFFFu;
+
     using Face = XCSceneFace;
     using FaceView = XCSceneFaceView;
     using Material = XCSceneMaterial;
@@ -74,7 +77,13 @@ public:
      */
     bool addFace(Face* face);
     /** The same tests and result for a triangle, without a Face object. */
-    bool addTriangleFace(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
+    bool addTriangleFace(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
+        // The tests of addFace that a triangle without texture indices can fail; inline for the
+        // storage's every triangle.
+        if (v1 == kNoVertex || v2 == kNoVertex || v3 == kNoVertex) return false;
+        m_faces.appendTriangle(v1, v2, v3, materialIndex);
+        return true;
+    }
 
     /** The face's corner at index; rangeCheck has no effect. */
     int32_t vertexIndexAt(const FaceView& face, uint32_t index, bool) const {
