@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
                         counts[1], counts[2], counts[3]);
         const double s = median(soupTimes), sw = median(soupWeld), m = median(meshTimes), mw = median(meshWeld);
         std::printf("%s: triangles %zu, vertices %zu, soup_ms %.3f, meshopt_ms %.3f, time_vs_meshopt %.2f, "
-                    "mesh_ms %.3f, mesh_meshopt_ms %.3f, mesh_time_vs_meshopt %.2f\n",
+                    "mesh_ms %.3f, mesh_time_vs_meshopt %.2f, meshopt_lists_ms %.3f, mesh_time_vs_meshopt_lists %.2f\n",
                     file.stem().string().c_str(), building.triangleCount(), counts[0], s * 1e3, sw * 1e3, s / sw, m * 1e3,
-                    mw * 1e3, m / mw);
+                    m / sw, mw * 1e3, m / mw);
     }
     return 0;
 }
