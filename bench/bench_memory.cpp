@@ -8,7 +8,10 @@
 // calls and times every call. Per size it prints:
 //   peak_bytes_per_triangle  (peak resident set - resident set before collecting) / triangles
 //   largest_step_pct         the largest rise of the resident set between two samples, in percent
-//                            of the resident set before it (a table or list growing in one call)
+//                            of the resident set before it (a table or list growing in one call),
+//                            once that is 32 MiB or more: below it, the benchmark's own few MiB
+//                            would make any first allocation look like a jump
+//   largest_step_mb          the largest such rise over the whole collection, in MiB
 //   longest_call_ms          the slowest single collecting call
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,20 +72,27 @@ public:
         m_last = now;
         if (++m_calls % 1024 != 0) return;
         const size_t rss = residentBytes();
-        if (rss > m_rss) m_largestStep = std::max(m_largestStep, double(rss - m_rss) / double(m_rss));
+        if (rss > m_rss) {
+            m_largestStepBytes = std::max(m_largestStepBytes, rss - m_rss);
+            if (m_rss >= kStepFloor) m_largestStep = std::max(m_largestStep, double(rss - m_rss) / double(m_rss));
+        }
         m_rss = rss;
         m_last = Clock::now();  // the sample itself is not a call
     }
 
     double longest() const { return m_longest; }
     double largestStep() const { return m_largestStep; }
+    size_t largestStepBytes() const { return m_largestStepBytes; }
 
 private:
+    static constexpr size_t kStepFloor = size_t(32) << 20;
+
     Clock::time_point m_last;
     size_t m_rss;
     size_t m_calls = 0;
     double m_longest = 0.0;
     double m_largestStep = 0.0;
+    size_t m_largestStepBytes = 0;
 };
 
 void collectSoup(XCRevitExtStorage& storage, int n, Probe& probe) {
@@ -135,9 +145,10 @@ void runChild(bool meshes, double millions) {
     const size_t peak = std::max(peakResidentBytes(), residentBytes());
     const double triangles = double(storage->scene().faceCount());
     std::printf("%-6s triangles %9.0f vertices %9u  peak_bytes_per_triangle %5.1f  largest_step_pct %5.1f  "
-                "longest_call_ms %7.2f  collect_s %.2f\n",
+                "largest_step_mb %6.1f  longest_call_ms %7.2f  collect_s %.2f\n",
                 meshes ? "meshes" : "soup", triangles, storage->scene().vertexCount(),
-                double(peak - before) / triangles, 100.0 * probe.largestStep(), 1e3 * probe.longest(), seconds);
+                double(peak - before) / triangles, 100.0 * probe.largestStep(),
+                double(probe.largestStepBytes()) / double(1 << 20), 1e3 * probe.longest(), seconds);
     std::fflush(stdout);
 }
 

@@ -3,17 +3,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// Room for extra more elements, growing geometrically; after it, appending them cannot fail.
-template <class T>
-void reserveFor(std::vector<T>& list, size_t extra) {
-    const size_t size = list.size();
-    if (list.capacity() - size >= extra) return;
-    list.reserve(std::max(list.capacity() * 2, size + extra));
-}
-
-}  // namespace
+#include "exporter/XCReserveFor.h"
 
 void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
                          uint32_t textureCount, int32_t materialIndex) {

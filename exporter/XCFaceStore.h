@@ -54,7 +54,6 @@ private:
     static constexpr uint64_t kPolygon = uint64_t(1) << 63;
 
     XCSceneFaceView atListed(uint32_t index) const;
-    void listLocations();
 
     XCSegmentedList<Triangle> m_triangles;
     XCSegmentedList<int32_t> m_materials;   // one per face

@@ -5,17 +5,10 @@
 #include <algorithm>
 #include <bit>
 
+#include "exporter/XCReserveFor.h"
 #include "exporter/XCVertexKey.h"
 
 namespace {
-
-// Room for extra more elements, growing geometrically; after it, appending them cannot fail.
-template <class T>
-void reserveFor(std::vector<T>& list, size_t extra) {
-    const size_t size = list.size();
-    if (list.capacity() - size >= extra) return;
-    list.reserve(std::max(list.capacity() * 2, size + extra));
-}
 
 XCVertexKey keyOf(const XCScene::Vertex& v) { return XCVertexKey::of(v.x, v.y, v.z); }
 
