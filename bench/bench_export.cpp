@@ -1,17 +1,19 @@
-// The export of a 2M-triangle scene (pulling every point and polygon through the storage's
+// The export of a 16M-triangle scene (pulling every point and polygon through the storage's
 // callbacks and writing the document) against writing as many bytes with plain fwrite in the same
 // folder. Collection is not timed. Medians of a few runs in one process.
 //
-//   bench_export [folder] [runs]
+//   bench_export [folder] [runs] [millions of triangles]
 //
 // Prints "name: value" lines; export_vs_fwrite is the ratio of the two medians. The export syncs
 // its file before putting it in place, so export_vs_fwrite_fsync compares it with an fwrite that
-// is flushed and synced too.
+// is flushed and synced too. export_to_null_s is the same export sequence into a stream that drops
+// the bytes: the time of pulling and encoding alone, steadier than the file figures on a busy disk.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +21,14 @@
 #include <vector>
 
 #include "exporter/LmxExporter.h"
+#include "lmx/ILmxWriteStream.h"
+#include "lmx/TLmxComPtr.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kSide = 1000;  // kSide x kSide quads: 2,000,000 triangles, 1,002,001 vertices
+uint32_t g_side = 2828;  // g_side x g_side quads: 15,994,368 triangles, 8,000,841 vertices
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -38,14 +42,14 @@ void collect(LmxExporter& exporter) {
     const int32_t stone = exporter.AddMaterial("Stone", 0.6, 0.6, 0.55, 0.0);
     const int32_t glass = exporter.AddMaterial("Glass", 0.2, 0.3, 0.4, 0.7);
     exporter.BeginMesh();
-    for (uint32_t j = 0; j <= kSide; ++j)
-        for (uint32_t i = 0; i <= kSide; ++i)
+    for (uint32_t j = 0; j <= g_side; ++j)
+        for (uint32_t i = 0; i <= g_side; ++i)
             exporter.AddMeshVertex({i * 0.37, j * 0.41, 0.01 * static_cast<double>((i * 7 + j * 13) % 101)});
-    for (uint32_t j = 0; j < kSide; ++j) {
-        for (uint32_t i = 0; i < kSide; ++i) {
-            const uint32_t a = j * (kSide + 1) + i;
+    for (uint32_t j = 0; j < g_side; ++j) {
+        for (uint32_t i = 0; i < g_side; ++i) {
+            const uint32_t a = j * (g_side + 1) + i;
             const uint32_t b = a + 1;
-            const uint32_t c = a + kSide + 1;
+            const uint32_t c = a + g_side + 1;
             const uint32_t d = c + 1;
             exporter.AddMeshTriangle(a, b, d, (i + j) % 3 == 0 ? glass : stone);
             exporter.AddMeshTriangle(a, d, c, (i + j) % 5 == 0 ? -1 : stone);
@@ -82,11 +86,32 @@ double timeFwrite(const std::string& path, uintmax_t size, bool sync) {
     return seconds(start);
 }
 
+class NullStream final : public KrLmx::ILmxWriteStream {
+public:
+    void write(const void*, size_t inNbBytes) override { bytes += inNbBytes; }
+    uintmax_t bytes = 0;
+};
+
+/** Export's sequence (manager, initialise, writeDocument) with the bytes dropped. */
+double timeExportToNull(XCRevitExtStorage& storage) {
+    const Clock::time_point start = Clock::now();
+    KrLmx::TLmxComPtr<KrLmx::ILmxMgr> mgr = KrLmx::ILmxMgr::newLmxMgr(nullptr);
+    storage.initialise(mgr);
+    NullStream stream;
+    KrLmx::ILmxExtStorageWriter* geometry = &storage;
+    if (!mgr || !mgr->writeDocument(&stream, geometry)) {
+        std::fprintf(stderr, "bench_export: the export to a null stream failed\n");
+        std::exit(1);
+    }
+    return seconds(start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    if (argc > 3) g_side = static_cast<uint32_t>(std::lround(std::sqrt(std::max(0.001, std::atof(argv[3])) * 1e6 / 2.0)));
     const std::string target = (folder / "bench_export.lmx").string();
     const std::string plain = (folder / "bench_export.fwrite").string();
 
@@ -95,7 +120,9 @@ int main(int argc, char** argv) {
     collect(exporter);
     const double collectTime = seconds(collectStart);
 
-    std::vector<double> exportTimes, fwriteTimes, fwriteSyncTimes;
+    std::vector<double> exportTimes, fwriteTimes, fwriteSyncTimes, nullTimes;
+    // The exporter's storage, for the export to a null stream; Export itself goes through it too.
+    XCRevitExtStorage& storage = const_cast<XCRevitExtStorage&>(exporter.storage());
     uintmax_t bytes = 0;
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
@@ -107,6 +134,7 @@ int main(int argc, char** argv) {
         bytes = std::filesystem::file_size(target);
         fwriteTimes.push_back(timeFwrite(plain, bytes, false));
         fwriteSyncTimes.push_back(timeFwrite(plain, bytes, true));
+        nullTimes.push_back(timeExportToNull(storage));
     }
     std::filesystem::remove(target);
     std::filesystem::remove(plain);
@@ -122,6 +150,7 @@ int main(int argc, char** argv) {
     std::printf("export_s: %.3f\n", exportMedian);
     std::printf("fwrite_s: %.3f\n", fwriteMedian);
     std::printf("fwrite_fsync_s: %.3f\n", fwriteSyncMedian);
+    std::printf("export_to_null_s: %.3f\n", median(nullTimes));
     std::printf("export_vs_fwrite: %.2f\n", exportMedian / fwriteMedian);
     std::printf("export_vs_fwrite_fsync: %.2f\n", exportMedian / fwriteSyncMedian);
     return 0;

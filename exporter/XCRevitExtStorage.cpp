@@ -3,10 +3,6 @@
 
 #include <memory>
 
-namespace {
-constexpr uint32_t kNoVertex = 0xFFFFFFFFu;  // a corner the scene rejects
-}
-
 XCRevitExtStorage::XCRevitExtStorage()
     : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}
 
@@ -43,10 +39,7 @@ int32_t XCRevitExtStorage::addMaterial(const char* name, double r, double g, dou
 
 void XCRevitExtStorage::addTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2,
                                     const XCScene::Vertex& v3, int32_t materialIndex) {
-    const uint32_t a = static_cast<uint32_t>(m_scene->addVertex(v1));
-    const uint32_t b = static_cast<uint32_t>(m_scene->addVertex(v2));
-    const uint32_t c = static_cast<uint32_t>(m_scene->addVertex(v3));
-    m_scene->addTriangleFace(a, b, c, materialIndex);
+    m_scene->addTriangle(v1, v2, v3, materialIndex);
 }
 
 void XCRevitExtStorage::beginMesh() { m_meshVertexIndices.clear(); }
@@ -60,9 +53,9 @@ void XCRevitExtStorage::addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, i
     // A local index that names no vertex of the current mesh becomes a corner the scene rejects.
     const size_t count = m_meshVertexIndices.size();
     const uint32_t* const local = m_meshVertexIndices.data();
-    const uint32_t a = v1 < count ? local[v1] : kNoVertex;
-    const uint32_t b = v2 < count ? local[v2] : kNoVertex;
-    const uint32_t c = v3 < count ? local[v3] : kNoVertex;
+    const uint32_t a = v1 < count ? local[v1] : XCScene::kNoVertex;
+    const uint32_t b = v2 < count ? local[v2] : XCScene::kNoVertex;
+    const uint32_t c = v3 < count ? local[v3] : XCScene::kNoVertex;
     m_scene->addTriangleFace(a, b, c, materialIndex);
 }
 

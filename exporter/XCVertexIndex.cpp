@@ -1,15 +1,31 @@
 // See XCVertexIndex.h.
 #include "exporter/XCVertexIndex.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace {
-constexpr unsigned kInitialLog2 = 4;
+constexpr unsigned kInitialPartLog2 = 10;
 }
 
-XCVertexIndex::XCVertexIndex()
-    : m_slots(size_t(1) << kInitialLog2, 0u), m_shift(64 - kInitialLog2), m_mask((size_t(1) << kInitialLog2) - 1) {}
+void XCVertexIndex::FreeBlock::operator()(uint64_t* block) const { std::free(block); }
 
-uint64_t* XCVertexIndex::emptySlot(uint64_t hash) {
-    size_t i = static_cast<size_t>(hash >> m_shift);
-    while (m_slots[i] != 0) i = (i + 1) & m_mask;
-    return m_slots.data() + i;
+XCVertexIndex::XCVertexIndex() {
+    constexpr size_t partSize = size_t(1) << kInitialPartLog2;
+    // calloc: a block this large comes zeroed from the system, its pages resident only once touched.
+    m_initial.reset(static_cast<uint64_t*>(std::calloc(m_parts.size() * partSize, sizeof(uint64_t))));
+    if (!m_initial) throw std::bad_alloc();
+    for (size_t p = 0; p < m_parts.size(); ++p) {
+        Part& part = m_parts[p];
+        part.slots = m_initial.get() + p * partSize;
+        part.shift = 64 - kInitialPartLog2;
+        part.mask = partSize - 1;
+        part.count = 0;
+    }
+}
+
+size_t XCVertexIndex::slotCount() const {
+    size_t total = 0;
+    for (const Part& part : m_parts) total += part.mask + 1;
+    return total;
 }

@@ -1,16 +1,26 @@
-// An open-addressing index of vertex positions by key hash: a power-of-two table of 8-byte slots,
-// probed linearly and never more than half full. A slot is empty (0) or holds the top 32 bits of the
-// hash above position + 1.
+// An open-addressing index of vertex positions by key hash, in 256 parts chosen by the hash's top 8
+// bits. Each part is a power-of-two table of 8-byte slots, probed linearly and never more than half
+// full; a slot is empty (0) or holds the top 32 bits of the hash above position + 1.
+//
+// The parts grow one at a time, each when it alone fills up: a growth step copies and briefly doubles
+// one part, about 1/256 of the index, so no call stalls and the memory never jumps at once.
+//
+// The parts start at 1024 slots each, in one block of 2 MiB that the system hands out zeroed and
+// that becomes resident only where it is touched: a building of tens of thousands of vertices then
+// never grows its index, and growing from tiny tables cost more than the weld itself.
 //
 // The index keeps no keys: a probe asks the caller whether a position whose hash bits match is the
-// one it looks for, so the stored vertices are read only on a likely match. A hash's home slot is
-// given by its top bits; the table therefore stays ordered by home, and growing rewrites it in one
-// nearly sequential pass from the stored bits alone.
+// one it looks for, so the stored vertices are read only on a likely match. Within a part a hash's
+// home slot is given by the bits after the part bits; each part therefore stays ordered by home, and
+// growing rewrites it in one nearly sequential pass from the stored bits alone.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+#include "exporter/XCPrefetch.h"
 
 class XCVertexIndex {
 public:
@@ -18,62 +28,102 @@ public:
 
     /**
      * The first slot of hash's chain that is empty or holds a position for which same(position) is
-     * true. The slot stays valid until the next grow.
+     * true. The slot stays valid until the next makeRoom.
      */
     template <class Same>
     uint64_t* probe(uint64_t hash, Same&& same) {
-        uint64_t* const slots = m_slots.data();
+        Part& part = partOf(hash);
+        uint64_t* const slots = part.slots;
         const uint64_t tag = hash >> 32;
-        size_t i = static_cast<size_t>(hash >> m_shift);
+        size_t i = homeOf(part, hash);
         for (;;) {
             const uint64_t entry = slots[i];
             if (entry == 0) return slots + i;
             if ((entry >> 32) == tag && same(static_cast<uint32_t>(entry) - 1u)) return slots + i;
-            i = (i + 1) & m_mask;
+            i = (i + 1) & part.mask;
         }
+    }
+
+    /** Starts loading hash's home slot, for a probe that follows soon. */
+    void prefetch(uint64_t hash) const {
+        const Part& part = m_parts[hash >> (64 - kPartLog2)];
+        XCPrefetch(part.slots + homeOf(part, hash));
     }
 
     /** The position held in a slot that probe found full. */
     static uint32_t positionIn(const uint64_t* slot) { return static_cast<uint32_t>(*slot) - 1u; }
 
-    /** True when entering position count (count positions held) would fill more than half the table. */
-    bool needsGrow(uint32_t count) const { return (static_cast<size_t>(count) + 1) * 2 > m_slots.size(); }
-
     /**
-     * Doubles the table. hashOf(position) gives a position's full hash, needed only once the table
-     * outgrows the 32 stored bits. Either succeeds or leaves the index as it was.
+     * Before a new position with this hash is entered into slot (an empty slot that probe found):
+     * grows hash's part when one more entry would fill more than half of it, and returns the slot to
+     * enter into. hashOf(position) gives a position's full hash, needed only once a part outgrows the
+     * stored bits. Either succeeds or leaves the index as it was.
      */
     template <class HashOf>
-    void grow(HashOf&& hashOf) {
-        std::vector<uint64_t> slots(m_slots.size() * 2, 0u);
-        const unsigned shift = m_shift - 1u;
-        const size_t mask = slots.size() - 1;
-        uint64_t* const to = slots.data();
-        for (const uint64_t entry : m_slots) {
+    uint64_t* makeRoom(uint64_t* slot, uint64_t hash, HashOf&& hashOf) {
+        Part& part = partOf(hash);
+        if ((static_cast<size_t>(part.count) + 1) * 2 <= part.mask + 1) return slot;
+        grow(part, hashOf);
+        size_t i = homeOf(part, hash);
+        while (part.slots[i] != 0) i = (i + 1) & part.mask;
+        return part.slots + i;
+    }
+
+    /** Enters position into slot, which makeRoom returned. */
+    void enter(uint64_t* slot, uint64_t hash, uint32_t position) {
+        *slot = (hash & 0xFFFFFFFF00000000ull) | (static_cast<uint64_t>(position) + 1u);
+        ++partOf(hash).count;
+    }
+
+    /** All slots of all parts. */
+    size_t slotCount() const;
+    /** The slots of the part that hash falls into, and the positions it holds. */
+    size_t partSlotCount(uint64_t hash) const { return m_parts[hash >> (64 - kPartLog2)].mask + 1; }
+    uint32_t partCount(uint64_t hash) const { return m_parts[hash >> (64 - kPartLog2)].count; }
+
+private:
+    static constexpr unsigned kPartLog2 = 8;
+
+    struct Part {
+        uint64_t* slots;                     // in m_initial, or in grown once the part has grown
+        std::unique_ptr<uint64_t[]> grown;
+        unsigned shift;  // 64 - log2(slot count): a hash's home is (hash << kPartLog2) >> shift
+        size_t mask;
+        uint32_t count;
+    };
+
+    struct FreeBlock {
+        void operator()(uint64_t* block) const;
+    };
+
+    Part& partOf(uint64_t hash) { return m_parts[hash >> (64 - kPartLog2)]; }
+    static size_t homeOf(const Part& part, uint64_t hash) {
+        return static_cast<size_t>((hash << kPartLog2) >> part.shift);
+    }
+
+    /** Doubles one part. */
+    template <class HashOf>
+    void grow(Part& part, HashOf&& hashOf) {
+        const size_t size = (part.mask + 1) * 2;
+        std::unique_ptr<uint64_t[]> slots(new uint64_t[size]());
+        const unsigned shift = part.shift - 1u;
+        const size_t mask = size - 1;
+        uint64_t* const to = slots.get();
+        for (size_t k = 0; k <= part.mask; ++k) {
+            const uint64_t entry = part.slots[k];
             if (entry == 0) continue;
-            // While the home takes at most 32 bits, the stored top bits of the hash give it.
-            const uint64_t hash = shift >= 32 ? entry : hashOf(static_cast<uint32_t>(entry) - 1u);
-            size_t i = static_cast<size_t>(hash >> shift);
+            // While the part bits and the home fit in the 32 stored bits, they give the home.
+            const uint64_t hash = shift >= 32 + kPartLog2 ? entry : hashOf(static_cast<uint32_t>(entry) - 1u);
+            size_t i = static_cast<size_t>((hash << kPartLog2) >> shift);
             while (to[i] != 0) i = (i + 1) & mask;
             to[i] = entry;
         }
-        m_slots.swap(slots);
-        m_shift = shift;
-        m_mask = mask;
+        part.grown.swap(slots);
+        part.slots = part.grown.get();
+        part.shift = shift;
+        part.mask = mask;
     }
 
-    /** The empty slot where a new position with this hash goes (after a probe found none). */
-    uint64_t* emptySlot(uint64_t hash);
-
-    /** Enters position into slot, which probe or emptySlot returned. */
-    static void enter(uint64_t* slot, uint64_t hash, uint32_t position) {
-        *slot = (hash & 0xFFFFFFFF00000000ull) | (static_cast<uint64_t>(position) + 1u);
-    }
-
-    size_t slotCount() const { return m_slots.size(); }
-
-private:
-    std::vector<uint64_t> m_slots;
-    unsigned m_shift;  // 64 - log2(slot count): a hash's home is hash >> m_shift
-    size_t m_mask;
+    std::unique_ptr<uint64_t, FreeBlock> m_initial;
+    std::array<Part, size_t(1) << kPartLog2> m_parts;
 };

@@ -23,7 +23,9 @@ public:
     static constexpr size_t kCapacity = 64 * 1024;
 
     explicit CLmxByteWriter(ILmxWriteStream& inStream)
-        : m_stream(inStream), m_buffer(std::make_unique<unsigned char[]>(kCapacity)) {}
+        : m_stream(inStream),
+          m_buffer(std::make_unique<unsigned char[]>(kCapacity)),
+          m_scratch(std::make_unique<unsigned char[]>(kCapacity)) {}
 
     void bytes(const void* inData, size_t inLength) {
         if (inLength <= kCapacity - m_used) {
@@ -54,14 +56,25 @@ public:
     }
 
     /**
-     * Room for inLength bytes (at most kCapacity) in the buffer, flushing first when needed; the
-     * caller fills some of it and hands the count filled to commit().
+     * Room for inLength bytes (at most kCapacity); the caller fills some of it and hands the count
+     * filled to commit() before any other call. When the buffer lacks the room, the bytes go to a
+     * scratch area and commit() appends them as bytes() does: the buffer is still handed on only
+     * when full, so every write the stream sees but the last is exactly kCapacity bytes, at offsets
+     * that stay multiples of it (whole pages for the file system).
      */
     unsigned char* room(size_t inLength) {
-        if (inLength > kCapacity - m_used) flush();
-        return m_buffer.get() + m_used;
+        if (inLength <= kCapacity - m_used) return m_buffer.get() + m_used;
+        m_inScratch = true;
+        return m_scratch.get();
     }
-    void commit(size_t inLength) { m_used += inLength; }
+    void commit(size_t inLength) {
+        if (!m_inScratch) {
+            m_used += inLength;
+            return;
+        }
+        m_inScratch = false;
+        bytes(m_scratch.get(), inLength);
+    }
 
     /** Stores inValue little-endian at inAt; returns the byte after it. */
     template <typename T>
@@ -93,6 +106,8 @@ private:
     ILmxWriteStream& m_stream;
     std::unique_ptr<unsigned char[]> m_buffer;
     size_t m_used = 0;
+    std::unique_ptr<unsigned char[]> m_scratch;  // made with the buffer: what a document costs is fixed
+    bool m_inScratch = false;
 };
 
 }  // namespace KrLmx

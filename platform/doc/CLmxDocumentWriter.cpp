@@ -50,7 +50,7 @@ bool CLmxDocumentWriter::referencesResolve() const {
 
     for (size_t i = 0; i < m_mgr.instances().size(); ++i) {
         const CLmxObjectInstance& instance = m_mgr.instances()[i];
-        if (!named(layers, instance.layer()) || !named(definitions, instance.component().definition())) {
+        if (!named(layers, instance.data().layer) || !named(definitions, instance.component().data().definition)) {
             return false;
         }
     }
@@ -66,89 +66,50 @@ bool CLmxDocumentWriter::referencesResolve() const {
 bool CLmxDocumentWriter::write() {
     if (!referencesResolve()) return false;
 
-    m_out.bytes(layout::kMagic.data(), layout::kMagic.size());
-    m_out.u32(layout::kVersion);
-
-    const auto& layers = m_mgr.layers();
-    m_out.u32(static_cast<uint32_t>(layers.size()));
-    for (size_t i = 0; i < layers.size(); ++i) {
-        m_out.uuid(layers[i].data().uuid);
-        text(layers[i].data().name);
-    }
-
+    header();
+    list(m_mgr.layers(), [&](const CLmxLayer& inLayer) { layer(inLayer.data()); });
     properties(m_mgr.properties());
-
     // A storage may reach the document from its callbacks: the count written is the one walked.
     const size_t definitionCount = m_mgr.definitions().size();
     m_out.u32(static_cast<uint32_t>(definitionCount));
     for (size_t i = 0; i < definitionCount; ++i) {
         if (i >= m_mgr.definitions().size() || !definition(m_mgr.definitions()[i])) return false;
     }
-
-    const auto& instances = m_mgr.instances();
-    m_out.u32(static_cast<uint32_t>(instances.size()));
-    for (size_t i = 0; i < instances.size(); ++i) {
-        const CLmxObjectInstance& instance = instances[i];
-        m_out.uuid(instance.uuid());
-        text(instance.name());
-        text(instance.objectName());
-        optionalUuid(instance.layer());
-        optionalUuid(instance.component().definition());
-        properties(instance.component().properties());
-    }
-
-    const auto& heliodons = m_mgr.heliodons();
-    m_out.u32(static_cast<uint32_t>(heliodons.size()));
-    for (size_t i = 0; i < heliodons.size(); ++i) {
-        const doc::Heliodon& h = heliodons[i].data();
-        m_out.uuid(h.uuid);
-        text(h.name);
-        optionalInt(h.longitude);
-        optionalInt(h.latitude);
-        optionalInt(h.timeZone);
-        optionalInt(h.hour);
-        optionalInt(h.minute);
-    }
-
-    const auto& cameras = m_mgr.cameras();
-    m_out.u32(static_cast<uint32_t>(cameras.size()));
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        const doc::Camera& c = cameras[i].data();
-        m_out.uuid(c.uuid);
-        text(c.name);
-        m_out.u8(c.current ? 1 : 0);
-        optionalPoint(c.position);
-        optionalPoint(c.target);
-        optionalDouble(c.roll);
-        optionalDouble(c.focal);
-        viewInfo(c.viewInfo);
-    }
-
-    const auto& views = m_mgr.parallelViews();
-    m_out.u32(static_cast<uint32_t>(views.size()));
-    for (size_t i = 0; i < views.size(); ++i) {
-        const doc::ParallelView& v = views[i].data();
-        m_out.uuid(v.uuid);
-        text(v.name);
-        optionalInt(v.viewType);
-        m_out.i32(v.current);
-        optionalPoint(v.position);
-        optionalPoint(v.target);
-        optionalDouble(v.size);
-        viewInfo(v.viewInfo);
-    }
+    list(m_mgr.instances(), [&](const CLmxObjectInstance& inInstance) { instance(inInstance); });
+    list(m_mgr.heliodons(), [&](const CLmxHeliodon& inHeliodon) { heliodon(inHeliodon.data()); });
+    list(m_mgr.cameras(), [&](const CLmxCamera& inCamera) { camera(inCamera.data()); });
+    list(m_mgr.parallelViews(), [&](const CLmxParallelView& inView) { parallelView(inView.data()); });
 
     m_out.flush();
     return true;
 }
 
+// The records, in the order of the file layout.
+
+void CLmxDocumentWriter::header() {
+    m_out.bytes(layout::kMagic.data(), layout::kMagic.size());
+    m_out.u32(layout::kVersion);
+}
+
+void CLmxDocumentWriter::layer(const doc::Layer& inLayer) {
+    m_out.uuid(inLayer.uuid);
+    text(inLayer.name);
+}
+
+void CLmxDocumentWriter::property(const doc::Property& inProperty) {
+    m_out.uuid(inProperty.uuid);
+    text(inProperty.name);
+    optionalColor(inProperty.diffuse);
+    optionalColor(inProperty.transparency);
+}
+
 bool CLmxDocumentWriter::definition(const CLmxObjectDefinition& inDefinition) {
-    const CLmxUUID id = inDefinition.uuid();
-    m_out.uuid(id);
-    text(inDefinition.name());
+    const CLmxObjectDefinition::Record& record = inDefinition.data();
+    m_out.uuid(record.uuid);
+    text(record.name);
     properties(inDefinition.properties());
 
-    ILmxExtStorageWriter::IWriter* writer = m_storage.createGeometryWriter(id);
+    ILmxExtStorageWriter::IWriter* writer = m_storage.createGeometryWriter(record.uuid);
     if (writer == nullptr) return false;
     CWriterGuard guard(writer);
     return geometry(*writer);
@@ -176,20 +137,19 @@ bool CLmxDocumentWriter::geometry(ILmxExtStorageWriter::IWriter& inWriter) {
 }
 
 bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
-    // Straight into the buffer: the record head, then the corners a run at a time.
+    // Straight into the buffer: the record head with the first run of corners in one piece (a
+    // triangle takes one room check and one commit), then any further runs.
     constexpr size_t kRun = 1024;
     constexpr size_t kLargestCorner = layout::kMinCorner + layout::kUVSize;
-    const auto& corners = m_polygon.corners();
+    const CLmxVertex* const corners = m_polygon.corners().data();
+    const size_t count = m_polygon.corners().size();
 
-    unsigned char* at = m_out.room(layout::kMinPolygon);
-    at = CLmxByteWriter::put(at, static_cast<uint32_t>(m_polygon.material()));
-    CLmxByteWriter::put(at, static_cast<uint32_t>(corners.size()));
-    m_out.commit(layout::kMinPolygon);
-
-    for (size_t first = 0; first < corners.size(); first += kRun) {
-        const size_t last = std::min(corners.size(), first + kRun);
-        unsigned char* const start = m_out.room((last - first) * kLargestCorner);
-        at = start;
+    size_t first = 0;
+    size_t last = std::min(count, kRun);
+    unsigned char* start = m_out.room(layout::kMinPolygon + last * kLargestCorner);
+    unsigned char* at = CLmxByteWriter::put(start, static_cast<uint32_t>(m_polygon.material()));
+    at = CLmxByteWriter::put(at, static_cast<uint32_t>(count));
+    for (;;) {
         for (size_t k = first; k < last; ++k) {
             const CLmxVertex& corner = corners[k];
             if (static_cast<uint32_t>(corner.getIndex()) >= inPointCount) return false;  // negative too
@@ -201,9 +161,66 @@ bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
             }
         }
         m_out.commit(static_cast<size_t>(at - start));
+        if (last == count) return true;
+        first = last;
+        last = std::min(count, first + kRun);
+        start = at = m_out.room((last - first) * kLargestCorner);
     }
-    return true;
 }
+
+void CLmxDocumentWriter::instance(const CLmxObjectInstance& inInstance) {
+    const CLmxObjectInstance::Record& record = inInstance.data();
+    m_out.uuid(record.uuid);
+    text(record.name);
+    text(record.objectName);
+    optionalUuid(record.layer);
+    component(inInstance.component());
+}
+
+void CLmxDocumentWriter::component(const CLmxInternalComponentInstance& inComponent) {
+    optionalUuid(inComponent.data().definition);
+    properties(inComponent.properties());
+}
+
+void CLmxDocumentWriter::heliodon(const doc::Heliodon& inHeliodon) {
+    m_out.uuid(inHeliodon.uuid);
+    text(inHeliodon.name);
+    optionalInt(inHeliodon.longitude);
+    optionalInt(inHeliodon.latitude);
+    optionalInt(inHeliodon.timeZone);
+    optionalInt(inHeliodon.hour);
+    optionalInt(inHeliodon.minute);
+}
+
+void CLmxDocumentWriter::viewInfo(const doc::ViewInfo& inInfo) {
+    text(inInfo.heliodonName);
+    m_out.u32(static_cast<uint32_t>(inInfo.layers.size()));
+    for (const CLmxUUID& id : inInfo.layers) m_out.uuid(id);
+}
+
+void CLmxDocumentWriter::camera(const doc::Camera& inCamera) {
+    m_out.uuid(inCamera.uuid);
+    text(inCamera.name);
+    m_out.u8(inCamera.current ? 1 : 0);
+    optionalPoint(inCamera.position);
+    optionalPoint(inCamera.target);
+    optionalDouble(inCamera.roll);
+    optionalDouble(inCamera.focal);
+    viewInfo(inCamera.viewInfo);
+}
+
+void CLmxDocumentWriter::parallelView(const doc::ParallelView& inView) {
+    m_out.uuid(inView.uuid);
+    text(inView.name);
+    optionalInt(inView.viewType);
+    m_out.i32(inView.current);
+    optionalPoint(inView.position);
+    optionalPoint(inView.target);
+    optionalDouble(inView.size);
+    viewInfo(inView.viewInfo);
+}
+
+// The encodings shared by the records.
 
 void CLmxDocumentWriter::text(const std::optional<std::string>& inText) {
     m_out.u8(inText ? 1 : 0);
@@ -213,27 +230,14 @@ void CLmxDocumentWriter::text(const std::optional<std::string>& inText) {
 }
 
 void CLmxDocumentWriter::properties(const TLmxObjectList<ILmxProperty, CLmxProperty>& inList) {
-    m_out.u32(static_cast<uint32_t>(inList.size()));
-    for (size_t i = 0; i < inList.size(); ++i) property(inList[i].data());
+    list(inList, [&](const CLmxProperty& inProperty) { property(inProperty.data()); });
 }
 
-void CLmxDocumentWriter::property(const doc::Property& inProperty) {
-    const auto color = [&](const std::optional<doc::Color>& inColor) {
-        m_out.u8(inColor ? 1 : 0);
-        if (!inColor) return;
-        const uint8_t argb[4] = {inColor->a, inColor->r, inColor->g, inColor->b};
-        m_out.bytes(argb, 4);
-    };
-    m_out.uuid(inProperty.uuid);
-    text(inProperty.name);
-    color(inProperty.diffuse);
-    color(inProperty.transparency);
-}
-
-void CLmxDocumentWriter::viewInfo(const doc::ViewInfo& inInfo) {
-    text(inInfo.heliodonName);
-    m_out.u32(static_cast<uint32_t>(inInfo.layers.size()));
-    for (const CLmxUUID& id : inInfo.layers) m_out.uuid(id);
+void CLmxDocumentWriter::optionalColor(const std::optional<doc::Color>& inColor) {
+    m_out.u8(inColor ? 1 : 0);
+    if (!inColor) return;
+    const uint8_t argb[4] = {inColor->a, inColor->r, inColor->g, inColor->b};
+    m_out.bytes(argb, 4);
 }
 
 void CLmxDocumentWriter::optionalPoint(const std::optional<CLmxPoint>& inPoint) {

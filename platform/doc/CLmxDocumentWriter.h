@@ -9,8 +9,14 @@
 
 namespace KrLmx {
 
+class CLmxCamera;
+class CLmxHeliodon;
+class CLmxInternalComponentInstance;
+class CLmxLayer;
 class CLmxMgr;
 class CLmxObjectDefinition;
+class CLmxObjectInstance;
+class CLmxParallelView;
 class CLmxProperty;
 template <typename I, typename Impl>
 class TLmxObjectList;
@@ -33,18 +39,37 @@ public:
 
 private:
     bool referencesResolve() const;
-    void text(const std::optional<std::string>& inText);
-    void properties(const TLmxObjectList<ILmxProperty, CLmxProperty>& inList);
+
+    // One function per record of the file layout, in its order.
+    void header();
+    void layer(const doc::Layer& inLayer);
     void property(const doc::Property& inProperty);
-    void viewInfo(const doc::ViewInfo& inInfo);
-    void optionalPoint(const std::optional<CLmxPoint>& inPoint);
-    void optionalDouble(const std::optional<double>& inValue);
-    void optionalInt(const std::optional<int32_t>& inValue);
-    void optionalUuid(const std::optional<CLmxUUID>& inValue);
+    /** False when the geometry pull fails. */
     bool definition(const CLmxObjectDefinition& inDefinition);
     bool geometry(ILmxExtStorageWriter::IWriter& inWriter);
     /** Writes the polygon just pulled; false when a corner names no point. */
     bool polygon(uint32_t inPointCount);
+    void instance(const CLmxObjectInstance& inInstance);
+    void component(const CLmxInternalComponentInstance& inComponent);
+    void heliodon(const doc::Heliodon& inHeliodon);
+    void viewInfo(const doc::ViewInfo& inInfo);
+    void camera(const doc::Camera& inCamera);
+    void parallelView(const doc::ParallelView& inView);
+
+    // The encodings shared by the records.
+    /** A list<T>: the count, then each element through inWriteOne. */
+    template <typename List, typename WriteOne>
+    void list(const List& inList, WriteOne&& inWriteOne) {
+        m_out.u32(static_cast<uint32_t>(inList.size()));
+        for (size_t i = 0; i < inList.size(); ++i) inWriteOne(inList[i]);
+    }
+    void properties(const TLmxObjectList<ILmxProperty, CLmxProperty>& inList);
+    void text(const std::optional<std::string>& inText);
+    void optionalColor(const std::optional<doc::Color>& inColor);
+    void optionalPoint(const std::optional<CLmxPoint>& inPoint);
+    void optionalDouble(const std::optional<double>& inValue);
+    void optionalInt(const std::optional<int32_t>& inValue);
+    void optionalUuid(const std::optional<CLmxUUID>& inValue);
 
     const CLmxMgr& m_mgr;
     ILmxExtStorageWriter& m_storage;

@@ -10,7 +10,13 @@ namespace KrLmx {
 
 class CLmxObjectDefinition final : public ILmxLmxObjectDefinition {
 public:
-    explicit CLmxObjectDefinition(CLmxUuidSource& inIds) : m_uuid(inIds.next()), m_properties(inIds) {}
+    /** What the document stores of a definition besides its materials and geometry. */
+    struct Record {
+        CLmxUUID uuid;
+        std::optional<std::string> name;
+    };
+
+    explicit CLmxObjectDefinition(CLmxUuidSource& inIds) : m_data{inIds.next(), std::nullopt}, m_properties(inIds) {}
     CLmxObjectDefinition(const CLmxObjectDefinition&) = delete;
     CLmxObjectDefinition& operator=(const CLmxObjectDefinition&) = delete;
     ~CLmxObjectDefinition() = default;
@@ -19,14 +25,12 @@ public:
     /** A new definition holds no property. */
     TLmxObjectMgr<ILmxProperty>* getPropertyMgr() override { return &m_properties; }
 
-    const CLmxUUID& uuid() const { return m_uuid; }
-    const std::optional<std::string>& name() const { return m_name; }
+    const Record& data() const { return m_data; }
     const TLmxObjectList<ILmxProperty, CLmxProperty>& properties() const { return m_properties; }
 
 private:
-    CLmxUUID m_uuid;
-    std::optional<std::string> m_name;
-    mutable CLmxBasicData m_basic{m_uuid, m_name};
+    Record m_data;
+    mutable CLmxBasicData m_basic{m_data.uuid, m_data.name};
     TLmxObjectList<ILmxProperty, CLmxProperty> m_properties;
 };
 

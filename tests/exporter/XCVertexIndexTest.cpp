@@ -6,20 +6,17 @@
 
 namespace {
 
-// Enters each position with its hash, the way the scene does: probe, grow when needed, enter.
+// Enters each position with its hash, the way the scene does: probe, make room, enter.
 class IndexFixture : public ::testing::Test {
 protected:
     uint32_t find(uint64_t hash, uint32_t key) {
         uint64_t* slot = m_index.probe(hash, [&](uint32_t position) { return m_keys[position] == key; });
         if (*slot != 0) return XCVertexIndex::positionIn(slot);
         const uint32_t position = static_cast<uint32_t>(m_keys.size());
-        if (m_index.needsGrow(position)) {
-            m_index.grow([&](uint32_t p) { return m_hashes[p]; });
-            slot = m_index.emptySlot(hash);
-        }
+        slot = m_index.makeRoom(slot, hash, [&](uint32_t p) { return m_hashes[p]; });
         m_keys.push_back(key);
         m_hashes.push_back(hash);
-        XCVertexIndex::enter(slot, hash, position);
+        m_index.enter(slot, hash, position);
         return position;
     }
 
@@ -29,10 +26,12 @@ protected:
 };
 
 TEST_F(IndexFixture, EqualHashesOfDifferentKeysShareOneChainAcrossTheTableEnd) {
-    // All at the last slot's home: the chain wraps to the start, and growing must keep every entry.
+    // All at the last part's last home: the chain wraps to the part's start, and growing that part
+    // must keep every entry.
     const uint64_t last = ~0ull;
     for (uint32_t key = 0; key < 100; ++key) ASSERT_EQ(find(last, key), key);
-    EXPECT_GE(m_index.slotCount(), 256u);
+    EXPECT_GE(m_index.partSlotCount(last), 256u);
+    EXPECT_EQ(m_index.partCount(last), 100u);
     for (uint32_t key = 0; key < 100; ++key) EXPECT_EQ(find(last, key), key);
     // Same top 32 bits, different lower bits: also one chain.
     EXPECT_EQ(find(0xFFFFFFFF00000000ull, 7), 7u);
@@ -46,10 +45,11 @@ TEST_F(IndexFixture, StaysAtMostHalfFullAndFindsEverythingAfterGrowing) {
         h = h * 6364136223846793005ull + 1442695040888963407ull;
         hashes.push_back(h);
         ASSERT_EQ(find(h, key), key);
-        ASSERT_LE(2 * (key + 1), m_index.slotCount());
+        ASSERT_LE(2 * m_index.partCount(h), m_index.partSlotCount(h));
     }
     for (uint32_t key = 0; key < 5000; ++key) ASSERT_EQ(find(hashes[key], key), key);
     EXPECT_EQ(m_keys.size(), 5000u);
+    EXPECT_LE(2 * 5000u, m_index.slotCount());
 }
 
 }  // namespace

@@ -34,17 +34,24 @@ void operator delete[](void* inPtr, size_t) noexcept { std::free(inPtr); }
 namespace KrLmx {
 namespace {
 
-/** Counts bytes and drops them. */
+/** Counts bytes and drops them; counts the writes shorter than a full buffer that were not the last. */
 class CCountingStream final : public ILmxWriteStream {
 public:
-    void write(const void*, size_t inNbBytes) override { bytes += inNbBytes; }
+    void write(const void*, size_t inNbBytes) override {
+        bytes += inNbBytes;
+        if (lastWasShort) ++shortBeforeLast;
+        lastWasShort = inNbBytes != 64 * 1024;
+    }
     size_t bytes = 0;
+    size_t shortBeforeLast = 0;
+    bool lastWasShort = false;
 };
 
 struct Usage {
     size_t allocations;
     size_t bytes;
     size_t written;
+    size_t shortBeforeLast;
 };
 
 Usage writeStrip(unsigned inTriangles) {
@@ -58,7 +65,7 @@ Usage writeStrip(unsigned inTriangles) {
     const bool written = static_cast<ILmxMgr*>(mgr)->writeDocument(&stream, &storage);
     g_counting = false;
     EXPECT_TRUE(written);
-    return {g_allocations, g_bytes, stream.bytes};
+    return {g_allocations, g_bytes, stream.bytes, stream.shortBeforeLast};
 }
 
 TEST(LmxWriteDocumentMemory, AllocationsDoNotGrowWithTheGeometry) {
@@ -69,6 +76,14 @@ TEST(LmxWriteDocumentMemory, AllocationsDoNotGrowWithTheGeometry) {
     EXPECT_EQ(large.allocations, small.allocations);
     EXPECT_EQ(large.bytes, small.bytes);
     EXPECT_LT(large.bytes, 256u * 1024u);
+}
+
+TEST(LmxWriteDocumentMemory, EveryWriteButTheLastIsAFullBuffer) {
+    // Polygon records do not divide the buffer evenly: a record that does not fit still waits for
+    // the buffer to fill, so the stream's writes stay at whole-buffer offsets.
+    const Usage usage = writeStrip(100000);
+    EXPECT_GT(usage.written, 10u * 64u * 1024u);
+    EXPECT_EQ(usage.shortBeforeLast, 0u);
 }
 
 }  // namespace
