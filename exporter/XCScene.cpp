@@ -7,6 +7,7 @@
 
 #include "exporter/XCReserveFor.h"
 #include "exporter/XCVertexKey.h"
+#include "support/LmxCompiler.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool sameBits(const XCScene::Vertex& a, const XCScene::Vertex& b) {
 }
 
 // Different bits with equal hash bits: rare, so out of line.
-[[gnu::noinline]] bool sameKey(const XCScene::Vertex& a, const XCScene::Vertex& b) { return keyOf(a) == keyOf(b); }
+LMX_NOINLINE bool sameKey(const XCScene::Vertex& a, const XCScene::Vertex& b) { return keyOf(a) == keyOf(b); }
 
 }  // namespace
 
@@ -58,7 +59,7 @@ bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, 
 }
 
 // Out of line, so that the lookup above stays short: most vertices given are found.
-[[gnu::noinline]] uint32_t XCScene::appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot) {
+LMX_NOINLINE uint32_t XCScene::appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot) {
     const uint32_t index = static_cast<uint32_t>(m_vertices.size());
     // Room in the index and the list before appending, so that a failed allocation leaves the scene
     // as it was.

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/LmxCompiler.h"
+
 template <class T>
 class XCSegmentedList {
     // Elements are never destroyed one by one: the segments are freed as they are.
@@ -57,7 +59,7 @@ private:
     };
     using Segment = std::unique_ptr<T, FreeSegment>;
 
-    [[gnu::noinline]] void addSegment() {
+    LMX_NOINLINE void addSegment() {
         if (m_segments.size() == m_segments.capacity()) m_segments.reserve(m_segments.size() * 2 + 16);
         m_segments.push_back(Segment(std::allocator<T>().allocate(kSegmentSize)));
         m_capacity += kSegmentSize;

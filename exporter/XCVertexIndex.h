@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "exporter/XCPrefetch.h"
+#include "support/LmxCompiler.h"
 
 class XCVertexIndex {
 public:
@@ -47,7 +47,7 @@ public:
     /** Starts loading hash's home slot, for a probe that follows soon. */
     void prefetch(uint64_t hash) const {
         const Part& part = m_parts[hash >> (64 - kPartLog2)];
-        XCPrefetch(part.slots + homeOf(part, hash));
+        LmxCompiler::prefetch(part.slots + homeOf(part, hash));
     }
 
     /** The position held in a slot that probe found full. */

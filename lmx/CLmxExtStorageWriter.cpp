@@ -4,10 +4,6 @@
 
 namespace KrLmx {
 
-namespace {
-constexpr unsigned kFailedCount = 4294967295u;
-}
-
 void CLmxExtStorageWriter::destroy() {
     try {
         m_storage->decWriter();
@@ -20,7 +16,7 @@ unsigned CLmxExtStorageWriter::getNbPoints() {
     try {
         return static_cast<unsigned>(m_storage->getNbPoints(m_storage->getLmxMgr()));
     } catch (...) {
-        return kFailedCount;
+        return kLmxFailedCount;
     }
 }
 
@@ -36,7 +32,7 @@ unsigned CLmxExtStorageWriter::getNbPolygons() {
     try {
         return static_cast<unsigned>(m_storage->getNbPolygons(m_storage->getLmxMgr()));
     } catch (...) {
-        return kFailedCount;
+        return kLmxFailedCount;
     }
 }
 

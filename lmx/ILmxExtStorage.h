@@ -34,6 +34,9 @@ protected:
     ~ILmxExtStorageReader() = default;
 };
 
+/** The point or polygon count a geometry writer answers when it cannot give one. */
+inline constexpr unsigned kLmxFailedCount = 4294967295u;
+
 class ILmxExtStorageWriter {
 public:
     /** Hands geometry to the library: counts, then points and polygons by index. */

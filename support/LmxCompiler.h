@@ -7,6 +7,9 @@
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
+#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
 
 // LMX_NOINLINE: keeps a function out of line (cold paths, measured call boundaries).
 // LMX_PRINTF_FORMAT(f, a): argument f is a printf format whose arguments start at a, checked by
@@ -60,6 +63,20 @@ inline Product128 multiply64(uint64_t a, uint64_t b) {
     return {high, low};
 #else
     return multiply64Portable(a, b);
+#endif
+}
+
+/**
+ * A hint to the processor to start loading the cache line at address, which will be read soon. It
+ * changes no result: where no such hint exists, it does nothing.
+ */
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_prefetch(static_cast<const char*>(address), _MM_HINT_T0);
+#else
+    (void)address;
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <unordered_set>
 
+#include "lmx/ILmxExtStorage.h"
 #include "platform/doc/CLmxMgr.h"
 #include "platform/doc/LmxFileLayout.h"
 #include "platform/doc/LmxUuidHash.h"
@@ -117,7 +118,7 @@ bool CLmxDocumentWriter::definition(const CLmxObjectDefinition& inDefinition) {
 
 bool CLmxDocumentWriter::geometry(ILmxExtStorageWriter::IWriter& inWriter) {
     const uint32_t pointCount = inWriter.getNbPoints();
-    if (pointCount == layout::kBadCount) return false;
+    if (pointCount == kLmxFailedCount) return false;
     m_out.u32(pointCount);
     for (uint32_t i = 0; i < pointCount; ++i) {
         CLmxPoint point;
@@ -126,7 +127,7 @@ bool CLmxDocumentWriter::geometry(ILmxExtStorageWriter::IWriter& inWriter) {
     }
 
     const uint32_t polygonCount = inWriter.getNbPolygons();
-    if (polygonCount == layout::kBadCount) return false;
+    if (polygonCount == kLmxFailedCount) return false;
     m_out.u32(polygonCount);
     for (uint32_t i = 0; i < polygonCount; ++i) {
         m_polygon.reset();

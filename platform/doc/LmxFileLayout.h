@@ -11,9 +11,6 @@ namespace KrLmx::layout {
 inline constexpr std::array<uint8_t, 8> kMagic = {'L', 'M', 'X', 'D', 0x0D, 0x0A, 0x1A, 0x0A};
 inline constexpr uint32_t kVersion = 50;
 
-/** The count a storage answers when it cannot give one. */
-inline constexpr uint32_t kBadCount = 0xFFFFFFFFu;
-
 inline constexpr size_t kUuidSize = 16;
 inline constexpr size_t kPointSize = 24;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "lmx/ILmxExtStorage.h"
 #include "platform/doc/LmxDocumentReader.h"
 
 namespace KrLmx::test {
@@ -41,7 +42,7 @@ public:
 
     unsigned getNbPoints() override {
         note("points");
-        if (m_storage.badPointCount) return 4294967295u;
+        if (m_storage.badPointCount) return KrLmx::kLmxFailedCount;
         return static_cast<unsigned>(m_storage.geometry.points.size());
     }
 
@@ -55,7 +56,7 @@ public:
 
     unsigned getNbPolygons() override {
         note("polygons");
-        if (m_storage.badPolygonCount) return 4294967295u;
+        if (m_storage.badPolygonCount) return KrLmx::kLmxFailedCount;
         return static_cast<unsigned>(m_storage.geometry.polygons.size());
     }
 

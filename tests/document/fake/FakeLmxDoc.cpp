@@ -61,7 +61,6 @@ private:
     ILmxExtStorageWriter::IWriter* m_writer;
 };
 
-constexpr unsigned kFailedCount = 4294967295u;
 
 }  // namespace
 
@@ -425,7 +424,7 @@ bool FakeMgr::pull(FakeDefinition& definition, ILmxExtStorageWriter& storage) {
     definition.polygons.clear();
     definition.pulledPointCount = writer->getNbPoints();
     note("getNbPoints() -> " + std::to_string(definition.pulledPointCount));
-    if (definition.pulledPointCount == kFailedCount) return false;
+    if (definition.pulledPointCount == KrLmx::kLmxFailedCount) return false;
     for (unsigned i = 0; i < definition.pulledPointCount; ++i) {
         CLmxPoint p;
         const bool ok = writer->getPoint(&p, i);
@@ -436,7 +435,7 @@ bool FakeMgr::pull(FakeDefinition& definition, ILmxExtStorageWriter& storage) {
 
     definition.pulledPolygonCount = writer->getNbPolygons();
     note("getNbPolygons() -> " + std::to_string(definition.pulledPolygonCount));
-    if (definition.pulledPolygonCount == kFailedCount) return false;
+    if (definition.pulledPolygonCount == KrLmx::kLmxFailedCount) return false;
     for (unsigned i = 0; i < definition.pulledPolygonCount; ++i) {
         FakePolygon polygon(Context(this), definition.label() + ".polygons[" + std::to_string(i) + "]");
         const bool ok = writer->getPolygon(&polygon, i);
