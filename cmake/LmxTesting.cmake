@@ -1,5 +1,6 @@
 # lmx_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable, its tests registered with CTest one by one.
+# One GoogleTest executable, its tests registered with CTest one by one. Names read
+# <component>_<what>_tests (exporter_scene_tests, lmxdoc_memory_tests).
 if(LMX_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

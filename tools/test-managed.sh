@@ -16,14 +16,14 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 # LMX_BUILD_DIR, LMX_WIN_BUILD_DIR: other CMake build directories than build/ and build-win/.
 build="$(realpath "${LMX_BUILD_DIR:-build}")"
 winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
-for file in host/liblmxexporter.so host/liblmxdoc.so tests/host/counting/liblmxexporter.so \
-            tests/host/counting/liblmxdoc.so tools/lmx-inspect/lmx-inspect; do
+for file in host/liblmxexporter.so host/liblmxdoc.so.1 tests/host/counting/liblmxexporter.so \
+            tests/host/counting/liblmxdoc.so.1 tools/document-json/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
     echo "test-managed: $build/$file is missing: run tools/test-native.sh first" >&2
     exit 1
   fi
 done
-inspect="$build/tools/lmx-inspect/lmx-inspect"
+inspect="$build/tools/document-json/lmx-inspect"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-managed.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -58,7 +58,7 @@ package="$work/feed/LmxExporter.$version.nupkg"
 entries="$(unzip -Z1 "$package")"
 for entry in lib/netstandard2.0/LmxExporter.dll lib/netstandard2.0/LmxExporter.xml lib/net8.0/LmxExporter.dll \
              lib/net8.0/LmxExporter.xml runtimes/linux-x64/native/liblmxexporter.so \
-             runtimes/linux-x64/native/liblmxdoc.so runtimes/win-x64/native/liblmxexporter.dll \
+             runtimes/linux-x64/native/liblmxdoc.so.1 runtimes/win-x64/native/liblmxexporter.dll \
              runtimes/win-x64/native/liblmxdoc.dll; do
   grep -qx "$entry" <<<"$entries" || { echo "test-managed: $package lacks $entry" >&2; exit 1; }
 done

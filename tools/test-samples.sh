@@ -9,7 +9,7 @@ root="$PWD"
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
 
 build="${LMX_BUILD_DIR:-$root/build}"
-for file in host/liblmxexporter.so host/liblmxdoc.so tools/lmx-inspect/lmx-inspect; do
+for file in host/liblmxexporter.so host/liblmxdoc.so.1 tools/document-json/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
     echo "test-samples: $build/$file is missing: run tools/test-native.sh first" >&2
     exit 1
@@ -28,6 +28,6 @@ dotnet test "$tests" -c Release --no-build
 
 echo "test-samples: main command"
 (cd "$work" && bash "$root/tools/run-sample.sh")
-"$build/tools/lmx-inspect/lmx-inspect" "$work/sample-house.lmx" --summary >/dev/null
+"$build/tools/document-json/lmx-inspect" "$work/sample-house.lmx" --summary >/dev/null
 
 echo "test-samples: all sample tests passed"

@@ -13,7 +13,7 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 build="${LMX_BUILD_DIR:-$root/build}"
 render="$build/tools/lmx-render/lmx-render"
 to_gltf="$build/tools/lmx-to-gltf/lmx-to-gltf"
-inspect="$build/tools/lmx-inspect/lmx-inspect"
+inspect="$build/tools/document-json/lmx-inspect"
 sample="$root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
 for file in "$render" "$to_gltf" "$inspect" "$sample"; do
   if [ ! -e "$file" ]; then

@@ -54,7 +54,7 @@ work=$build/cross-check
 rm -rf "$work" && mkdir -p "$work"
 tools/wine-run.sh "$build/bin/lmx_abi_export.exe" "Z:${work//\//\\}\\windows.lmx"
 tools/wine-run.sh "$build/bin/lmx-inspect.exe" "Z:${work//\//\\}\\windows.lmx" >"$work/windows.json"
-linux_inspect=$root/build/tools/lmx-inspect/lmx-inspect
+linux_inspect=$root/build/tools/document-json/lmx-inspect
 if [ ! -x "$linux_inspect" ]; then
   cmake --build "$root/build" --target lmx-inspect >/dev/null
 fi

@@ -10,7 +10,7 @@ using System.Diagnostics;
 using System.Runtime.InteropServices;
 using LmxExporterMgd;
 
-foreach (string library in new[] { "liblmxexporter.so", "liblmxdoc.so", "liblmxexporter_bench.so" })
+foreach (string library in new[] { "liblmxexporter.so", "liblmxdoc.so.1", "liblmxexporter_bench.so" })
 {
     if (!File.Exists(Path.Combine(AppContext.BaseDirectory, library)))
     {
