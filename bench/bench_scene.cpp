@@ -6,8 +6,12 @@
 // The grid is n x n quads of two triangles each, every inner vertex shared by 6 triangles, coordinates in
 // feet with fractional parts. It goes in as a triangle soup (addTriangle) and as meshes of about 2,400
 // vertices (beginMesh, addMeshVertex, addMeshTriangle). Each figure is the median of several runs.
+#if defined(__linux__)
 #include <malloc.h>
+#endif
+#if LMX_BENCH_MESHOPTIMIZER
 #include <meshoptimizer.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -130,9 +134,14 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The heap in use, where the C library tells it (glibc); 0 elsewhere, where no figure is printed.
 size_t heapInUse() {
+#if defined(__linux__)
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;  // large blocks are mapped on their own
+#else
+    return 0;
+#endif
 }
 
 size_t g_vertexCounts[3];  // storage, literal, meshoptimizer: the same weld
@@ -165,7 +174,13 @@ double soupLiteral(const Soup& soup) {
     return seconds;
 }
 
+// Without meshoptimizer (the Windows build) its figures are left out; the weld count then follows ours.
 double weldMeshopt(const std::vector<Vertex>& stream) {
+#if !LMX_BENCH_MESHOPTIMIZER
+    (void)stream;
+    g_vertexCounts[2] = g_vertexCounts[0];
+    return 0.0;
+#else
     std::vector<unsigned int> remap(stream.size(), 0u);
     const Clock::time_point start = Clock::now();
     const size_t unique =
@@ -173,6 +188,7 @@ double weldMeshopt(const std::vector<Vertex>& stream) {
     const double seconds = secondsSince(start);
     g_vertexCounts[2] = unique;
     return seconds;
+#endif
 }
 
 template <class Storage>
@@ -297,17 +313,17 @@ int main() {
     std::printf("soup_vertices: %zu\n", soupVertices);
     std::printf("soup_storage_ms: %.1f\n", soup[0] * 1e3);
     std::printf("soup_literal_ms: %.1f\n", soup[1] * 1e3);
-    std::printf("soup_meshopt_ms: %.1f\n", soup[2] * 1e3);
+    if (LMX_BENCH_MESHOPTIMIZER) std::printf("soup_meshopt_ms: %.1f\n", soup[2] * 1e3);
     std::printf("mesh_count: %zu\n", meshCount);
     std::printf("mesh_vertex_calls: %zu\n", meshVertexCount);
     std::printf("mesh_storage_ms: %.1f\n", mesh[0] * 1e3);
     std::printf("mesh_literal_ms: %.1f\n", mesh[1] * 1e3);
-    std::printf("mesh_meshopt_ms: %.1f\n", mesh[2] * 1e3);
+    if (LMX_BENCH_MESHOPTIMIZER) std::printf("mesh_meshopt_ms: %.1f\n", mesh[2] * 1e3);
     std::printf("mesh_speedup_vs_literal: %.1f\n", mesh[1] / mesh[0]);
-    std::printf("mesh_time_vs_meshopt: %.2f\n", mesh[0] / mesh[2]);
-    std::printf("mesh_bytes_per_triangle: %.1f\n", meshBytes);
+    if (LMX_BENCH_MESHOPTIMIZER) std::printf("mesh_time_vs_meshopt: %.2f\n", mesh[0] / mesh[2]);
+    if (soupBytes > 0) std::printf("mesh_bytes_per_triangle: %.1f\n", meshBytes);
     std::printf("speedup_vs_literal: %.1f\n", soup[1] / soup[0]);
-    std::printf("time_vs_meshopt: %.2f\n", soup[0] / soup[2]);
-    std::printf("bytes_per_triangle: %.1f\n", soupBytes);
+    if (LMX_BENCH_MESHOPTIMIZER) std::printf("time_vs_meshopt: %.2f\n", soup[0] / soup[2]);
+    if (soupBytes > 0) std::printf("bytes_per_triangle: %.1f\n", soupBytes);
     return 0;
 }
