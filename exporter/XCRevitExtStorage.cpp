@@ -9,7 +9,10 @@ XCRevitExtStorage::XCRevitExtStorage()
 // The scene goes first; the view and heliodon lists, then the base, follow as members and base.
 XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
 
-bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m_scene->faceCount() == 0; }
+bool XCRevitExtStorage::isEmpty() const {
+    const XCScene& s = scene();
+    return s.vertexCount() < 3 || s.faceCount() == 0;
+}
 
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
     const int32_t index = static_cast<int32_t>(m_heliodons.size());
@@ -39,24 +42,19 @@ int32_t XCRevitExtStorage::addMaterial(const char* name, double r, double g, dou
 
 void XCRevitExtStorage::addTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2,
                                     const XCScene::Vertex& v3, int32_t materialIndex) {
+    m_meshVertices.merge(*m_scene);  // vertices keep the order in which they were given
     m_scene->addTriangle(v1, v2, v3, materialIndex);
 }
 
-void XCRevitExtStorage::beginMesh() { m_meshVertexIndices.clear(); }
+void XCRevitExtStorage::beginMesh() { m_meshVertices.restart(*m_scene); }
 
-void XCRevitExtStorage::addMeshVertex(const XCScene::Vertex& v) {
-    const uint32_t index = static_cast<uint32_t>(m_scene->addVertex(v));
-    m_meshVertexIndices.push_back(index);
-}
+void XCRevitExtStorage::addMeshVertex(const XCScene::Vertex& v) { m_meshVertices.add(*m_scene, v); }
 
 void XCRevitExtStorage::addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
+    m_meshVertices.merge(*m_scene);
     // A local index that names no vertex of the current mesh becomes a corner the scene rejects.
-    const size_t count = m_meshVertexIndices.size();
-    const uint32_t* const local = m_meshVertexIndices.data();
-    const uint32_t a = v1 < count ? local[v1] : XCScene::kNoVertex;
-    const uint32_t b = v2 < count ? local[v2] : XCScene::kNoVertex;
-    const uint32_t c = v3 < count ? local[v3] : XCScene::kNoVertex;
-    m_scene->addTriangleFace(a, b, c, materialIndex);
+    m_scene->addTriangleFace(m_meshVertices.sceneIndex(v1), m_meshVertices.sceneIndex(v2),
+                             m_meshVertices.sceneIndex(v3), materialIndex);
 }
 
-void XCRevitExtStorage::endMesh() {}
+void XCRevitExtStorage::endMesh() { m_meshVertices.merge(*m_scene); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "exporter/XCMeshVertices.h"
 #include "exporter/XCScene.h"
 #include "lmx/CLmxExtStorage.h"
 #include "lmx/ILmxMgr.h"
@@ -106,8 +107,14 @@ public:
     double computeSize(const View& view) const;
     void setViewInfo(const View& view, const KrLmx::ILmxLayer* layer, KrLmx::ILmxViewInfo* viewInfo) const;
 
-    // Read access for the phases and for tests.
-    const XCScene& scene() const { return *m_scene; }
+    /**
+     * The scene, for the phases, the geometry callbacks and tests: every read goes through here, and
+     * finds the mesh vertices that still wait merged first.
+     */
+    const XCScene& scene() const {
+        if (m_meshVertices.pending()) m_meshVertices.merge(*m_scene);
+        return *m_scene;
+    }
     double lengthFactor() const { return m_lengthFactor; }
     const std::vector<Heliodon>& heliodons() const { return m_heliodons; }
     const std::vector<View>& views() const { return m_views; }
@@ -121,5 +128,6 @@ private:
     double m_lengthFactor;
     std::vector<Heliodon> m_heliodons;
     std::vector<View> m_views;
-    std::vector<uint32_t> m_meshVertexIndices;
+    // The current mesh; merging its waiting vertices changes nothing that a reader could tell apart.
+    mutable XCMeshVertices m_meshVertices;
 };

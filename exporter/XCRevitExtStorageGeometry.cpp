@@ -1,4 +1,5 @@
 // The geometry callbacks: every scene vertex is a point in centimetres, every scene face a polygon.
+// They read the scene through scene(), which merges any mesh vertices still waiting.
 #include "exporter/XCRevitExtStorage.h"
 
 using namespace KrLmx;
@@ -13,12 +14,12 @@ bool XCRevitExtStorage::takePoint(ILmxMgr*, const CLmxPoint&, int) { return fals
 void XCRevitExtStorage::setNbPolygons(ILmxMgr*, int) {}
 bool XCRevitExtStorage::takePolygon(ILmxMgr*, ILmxPolygon&, int) { return false; }
 
-int XCRevitExtStorage::getNbPoints(ILmxMgr*) { return static_cast<int>(m_scene->vertexCount()); }
+int XCRevitExtStorage::getNbPoints(ILmxMgr*) { return static_cast<int>(scene().vertexCount()); }
 
-int XCRevitExtStorage::getNbPolygons(ILmxMgr*) { return static_cast<int>(m_scene->faceCount()); }
+int XCRevitExtStorage::getNbPolygons(ILmxMgr*) { return static_cast<int>(scene().faceCount()); }
 
 bool XCRevitExtStorage::fillPoint(ILmxMgr*, CLmxPoint* point, int i) {
-    const XCScene::Vertex* vertex = m_scene->vertexAt(static_cast<uint32_t>(i));
+    const XCScene::Vertex* vertex = scene().vertexAt(static_cast<uint32_t>(i));
     if (vertex == nullptr || point == nullptr) return false;
     const double s = m_lengthFactor;
     point->x = vertex->x * s;
@@ -29,7 +30,8 @@ bool XCRevitExtStorage::fillPoint(ILmxMgr*, CLmxPoint* point, int i) {
 
 bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     if (mgr == nullptr || polygon == nullptr) return false;
-    const XCScene::FaceView face = m_scene->faceAt(static_cast<uint32_t>(i));
+    const XCScene& scene = this->scene();
+    const XCScene::FaceView face = scene.faceAt(static_cast<uint32_t>(i));
     if (!face) return false;
 
     if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
@@ -38,10 +40,10 @@ bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
         for (uint32_t k = 0; k < count; ++k) {
             CLmxVertex* corner = corners->createAt(-1);
             if (corner == nullptr) continue;
-            corner->setIndex(m_scene->vertexIndexAt(face, k, false));
+            corner->setIndex(scene.vertexIndexAt(face, k, false));
             if (!hasTextures) continue;
-            const int32_t t = m_scene->vertexTextureIndexAt(face, k, false);
-            const XCScene::VertexTexture* uv = m_scene->vertexTextureAt(static_cast<uint32_t>(t));
+            const int32_t t = scene.vertexTextureIndexAt(face, k, false);
+            const XCScene::VertexTexture* uv = scene.vertexTextureAt(static_cast<uint32_t>(t));
             if (uv == nullptr) continue;
             corner->setUseUV(true);
             // v runs downwards in the document: 1 - v, with v first rounded to single precision.
@@ -50,7 +52,7 @@ bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     }
 
     int32_t material = face.materialIndex();
-    if (material == -1) material = static_cast<int32_t>(m_scene->materialCount()) - 1;  // the last material
+    if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;  // the last material
     polygon->setMaterialIndex(material);
     return true;
 }

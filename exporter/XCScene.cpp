@@ -58,6 +58,22 @@ bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, 
     return addTriangleFace(a, b, c, materialIndex);
 }
 
+void XCScene::addVertices(const Vertex* vertices, size_t count, std::vector<uint32_t>& indices) {
+    reserveFor(indices, count);
+    constexpr size_t kRun = 64;
+    uint64_t hashes[kRun];
+    for (size_t start = 0; start < count; start += kRun) {
+        const size_t n = std::min(kRun, count - start);
+        for (size_t k = 0; k < n; ++k) {
+            const Vertex& v = vertices[start + k];
+            hashes[k] = keyOf(v).hash();
+            m_vertexIndex.prefetch(hashes[k]);
+        }
+        for (size_t k = 0; k < n; ++k)
+            indices.push_back(static_cast<uint32_t>(addHashedVertex(vertices[start + k], hashes[k])));
+    }
+}
+
 // Out of line, so that the lookup above stays short: most vertices given are found.
 LMX_NOINLINE uint32_t XCScene::appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot) {
     const uint32_t index = static_cast<uint32_t>(m_vertices.size());

@@ -163,4 +163,48 @@ TEST(XCRevitExtStorage, MeshTriangleNamingNoMeshVertexIsDropped) {
     EXPECT_EQ(cornersOf(storage.scene(), 0), (std::vector<uint32_t>{2, 2, 2}));
 }
 
+// Mesh vertices may wait in a batch before they are merged: whatever comes in between (a free
+// triangle, a read, a new mesh, more vertices than one batch holds), the scene must end as if each
+// vertex had been merged on arrival.
+TEST(XCRevitExtStorage, MeshVerticesMergeInTheOrderGiven) {
+    XCRevitExtStorage storage;
+    XCScene reference;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    auto someVertex = [&] { return Vertex(double((next() >> 16) % 40), double((next() >> 16) % 3), -0.0); };
+    const size_t meshSizes[] = {5, XCMeshVertices::kBatchSize, XCMeshVertices::kBatchSize + 1, 1000};
+    for (size_t m = 0; m < std::size(meshSizes); ++m) {
+        storage.beginMesh();
+        std::vector<uint32_t> local;
+        for (size_t k = 0; k < meshSizes[m]; ++k) {
+            const Vertex v = someVertex();
+            storage.addMeshVertex(v);
+            local.push_back(static_cast<uint32_t>(reference.addVertex(v)));
+            if (k % 97 == 3) {
+                const Vertex a = someVertex(), b = someVertex(), c = {1e6 + double(k), 0, 0};
+                storage.addTriangle(a, b, c, 1);
+                reference.addTriangle(a, b, c, 1);
+            }
+            if (k % 211 == 7) {
+                EXPECT_EQ(storage.scene().vertexCount(), reference.vertexCount());
+            }
+        }
+        // The last mesh's vertices are left waiting for the reads below.
+        if (m + 1 == std::size(meshSizes)) break;
+        for (size_t k = 0; k + 2 < local.size(); k += 2) {
+            storage.addMeshTriangle(uint32_t(k), uint32_t(k + 1), uint32_t(k + 2), 0);
+            reference.addTriangleFace(local[k], local[k + 1], local[k + 2], 0);
+        }
+        storage.endMesh();
+    }
+    const XCScene& scene = storage.scene();
+    ASSERT_EQ(scene.vertexCount(), reference.vertexCount());
+    for (uint32_t i = 0; i < scene.vertexCount(); ++i)
+        ASSERT_EQ(std::memcmp(scene.vertexAt(i), reference.vertexAt(i), sizeof(Vertex)), 0) << "vertex " << i;
+    ASSERT_EQ(scene.faceCount(), reference.faceCount());
+    for (uint32_t f = 0; f < scene.faceCount(); ++f) ASSERT_EQ(cornersOf(scene, f), cornersOf(reference, f)) << "face " << f;
+    const Vertex max = scene.bboxmax(), referenceMax = reference.bboxmax();
+    EXPECT_EQ(std::memcmp(&max, &referenceMax, sizeof(Vertex)), 0);
+}
+
 }  // namespace

@@ -1,0 +1,56 @@
+// The vertices of the current mesh: the scene index that each local index became, the newest few
+// possibly not merged into the scene yet.
+//
+// A mesh vertex arrives alone, and its lookup in the vertex index is a cache miss that nothing
+// overlaps. So the vertices wait in a small batch of fixed size until it is full or until anything
+// needs the merged result; the batch then merges them together, their lookups started at once, in the
+// order given: the scene ends exactly as if each vertex had been merged on arrival. Whoever adds
+// vertices or faces to the scene, or reads it, merges first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "exporter/XCScene.h"
+
+class XCMeshVertices {
+public:
+    static constexpr size_t kBatchSize = 128;
+
+    /** True while some vertices wait to be merged. */
+    bool pending() const { return m_pendingCount != 0; }
+
+    /** Adds the mesh's next vertex; it reaches scene at the next merge at the latest. */
+    void add(XCScene& scene, const XCScene::Vertex& vertex) {
+        if (m_pendingCount == kBatchSize) merge(scene);
+        m_pending[m_pendingCount++] = vertex;
+    }
+
+    /**
+     * Merges the waiting vertices into scene, in order. On failure the vertices merged so far keep
+     * their indices and the others still wait.
+     */
+    void merge(XCScene& scene) {
+        if (m_pendingCount != 0) mergePending(scene);
+    }
+
+    /** Starts the next mesh: merges what waits, then forgets the local indices. */
+    void restart(XCScene& scene) {
+        merge(scene);
+        m_sceneIndices.clear();
+    }
+
+    /** The scene index of local vertex local, or XCScene::kNoVertex; nothing may wait. */
+    uint32_t sceneIndex(uint32_t local) const {
+        return local < m_sceneIndices.size() ? m_sceneIndices[local] : XCScene::kNoVertex;
+    }
+
+private:
+    void mergePending(XCScene& scene);
+
+    std::vector<uint32_t> m_sceneIndices;
+    std::array<XCScene::Vertex, kBatchSize> m_pending;
+    size_t m_pendingCount = 0;
+};
