@@ -31,7 +31,8 @@ CLmxFileWriteStream::~CLmxFileWriteStream() = default;
 void CLmxFileWriteStream::write(const void* inBuffer, size_t inNbBytes) {
     if (m_writeFailed || inNbBytes == 0) return;
     std::FILE* file = m_output.stream();
-    if (file == nullptr || inBuffer == nullptr || std::fwrite(inBuffer, 1, inNbBytes, file) != inNbBytes)
+    if (file == nullptr || inBuffer == nullptr || std::fwrite(inBuffer, 1, inNbBytes, file) != inNbBytes ||
+        !m_output.wrote(inNbBytes))
         reportWriteFailure();
 }
 

@@ -40,6 +40,15 @@ public:
     /** The C stream to write to; null unless open. */
     std::FILE* stream() const { return m_file; }
 
+    /**
+     * Tells the output that inNbBytes more bytes went to stream(). On Linux, after every
+     * kWritebackStep bytes the stream is flushed and the system starts writing them to disk while the
+     * export goes on, so that commit's sync finds little left to wait for. False when that flush or
+     * the writing failed: the bytes given so far did not all reach the file. Elsewhere always true.
+     */
+    bool wrote(size_t inNbBytes);
+    static constexpr size_t kWritebackStep = size_t(8) << 20;
+
     enum class Commit {
         Done,         // the target now holds the written bytes
         Incomplete,   // the flush, sync or close failed

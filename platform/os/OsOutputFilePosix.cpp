@@ -1,4 +1,4 @@
-// See OsOutputFile.h: open(2) with O_EXCL, fsync, fchmod and rename(2).
+// See OsOutputFile.h: open(2) with O_EXCL, sync_file_range (Linux), fsync, fchmod and rename(2).
 #include "platform/os/OsOutputFile.h"
 
 #include <fcntl.h>
@@ -102,6 +102,10 @@ struct OutputFile::Paths {
     std::string target;     // the file replaced by commit()
     std::string temporary;  // the file written; empty when the target is written directly
     mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
+    bool writeback = false; // the written file's bytes are handed to the disk as they come
+    off_t written = 0;      // bytes given to the stream
+    off_t handedOver = 0;   // of those, the bytes flushed and being written to disk
+    off_t previous = 0;     // where the step before the last one began
 };
 
 OutputFile::OutputFile() : m_paths(std::make_unique<Paths>()) {}
@@ -156,6 +160,7 @@ int OutputFile::open(const char16_t* inTarget) {
         discard();
         return error;
     }
+    paths.writeback = true;
     return 0;
 }
 
@@ -192,6 +197,39 @@ OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
     paths.temporary.clear();
     syncFolder(folderOf(paths.target));
     return Commit::Done;
+}
+
+// The export encodes and writes on one thread, and the system writes dirty pages back only long
+// after, so without this the final fsync would wait for the whole document after all of the
+// encoding. Handing each step to the disk as soon as it is written lets the disk work while the
+// export encodes the next ones; waiting for the step before keeps at most two steps dirty, which
+// measured faster than letting them pile up. The final fsync stays: it alone makes the file
+// durable. A wait that reports a write error has taken it from that fsync, so it fails here.
+bool OutputFile::wrote(size_t inNbBytes) {
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+    Paths& paths = *m_paths;
+    paths.written += static_cast<off_t>(inNbBytes);
+    if (!paths.writeback || paths.written - paths.handedOver < static_cast<off_t>(kWritebackStep)) return true;
+    if (std::fflush(m_file) != 0) return false;
+    const int fd = fileno(m_file);
+    const off_t from = paths.handedOver;
+    int result = sync_file_range(fd, from, paths.written - from, SYNC_FILE_RANGE_WRITE);
+    if (result == 0 && from > paths.previous)
+        result = sync_file_range(fd, paths.previous, from - paths.previous,
+                                 SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    paths.previous = from;
+    paths.handedOver = paths.written;
+    if (result == 0) return true;
+    // A file system that cannot do it has the whole file written at the sync, as elsewhere.
+    if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
+        paths.writeback = false;
+        return true;
+    }
+    return false;
+#else
+    (void)inNbBytes;
+    return true;
+#endif
 }
 
 void OutputFile::discard() {

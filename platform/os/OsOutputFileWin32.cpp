@@ -154,6 +154,8 @@ OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
     return Commit::Done;
 }
 
+bool OutputFile::wrote(size_t) { return true; }
+
 void OutputFile::discard() {
     if (m_file != nullptr) std::fclose(m_file);
     m_file = nullptr;

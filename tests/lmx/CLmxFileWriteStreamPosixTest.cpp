@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -298,3 +299,37 @@ TEST_F(FileWriteStream, AWriteThatFailsOnlyAtTheFlushFailsFinish) {
     EXPECT_EQ(readFile(target), "old document");
     EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
 }
+
+#if defined(__linux__)
+// Every few MiB the written bytes are flushed and handed to the disk while the export goes on: a
+// document of several such steps arrives whole, and a write that fails at one of those flushes is a
+// short write at once, not only at finish().
+TEST_F(FileWriteStream, BytesHandedToTheDiskAsTheyComeArriveWholeAndFailAtOnce) {
+    constexpr size_t step = LmxOs::OutputFile::kWritebackStep;
+    std::string document(3 * step + 12345, '\0');
+    for (size_t i = 0; i < document.size(); ++i) document[i] = static_cast<char>((i * 131) >> 7);
+    const std::string target = path("scene.lmx");
+    {
+        CLmxFileWriteStream stream(target.c_str());
+        for (size_t at = 0; at < document.size(); at += 65536)
+            stream.write(document.data() + at, std::min<size_t>(65536, document.size() - at));
+        stream.finish();
+    }
+    EXPECT_TRUE(readFile(target) == document);
+
+    const std::string output = folder() + ".stdout";
+    const ShortWriteReport report = runWithFileSizeLimit(
+        target, step - 50, output, [&](CLmxFileWriteStream& stream, ShortWriteReport&, const auto&) {
+            // Within the limit, but the last bytes stay in the C stream's buffer until the step's flush.
+            for (size_t at = 0; at < step - 100; at += 65536)
+                stream.write(document.data() + at, std::min<size_t>(65536, step - 100 - at));
+            stream.write(document.data(), 100);
+        });
+    EXPECT_TRUE(report.failedBeforeFinish);
+    EXPECT_EQ(std::string(report.finishText), kWriteFailed);
+    EXPECT_EQ(readFile(output), kWriteFailed + "\n");
+    std::remove(output.c_str());
+    EXPECT_TRUE(readFile(target) == document);
+    EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
+}
+#endif
