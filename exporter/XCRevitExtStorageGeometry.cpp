@@ -2,6 +2,8 @@
 // They read the scene through scene(), which merges any mesh vertices still waiting.
 #include "exporter/XCRevitExtStorage.h"
 
+#include "support/LmxCompiler.h"
+
 using namespace KrLmx;
 
 bool XCRevitExtStorage::setCurrentInternalComponentInstance(ILmxMgr*, const CLmxUUID&, unsigned) {
@@ -28,31 +30,48 @@ bool XCRevitExtStorage::fillPoint(ILmxMgr*, CLmxPoint* point, int i) {
     return true;
 }
 
+namespace {
+
+/** Every corner one library call; a corner the library does not make is skipped. */
+void appendCorners(TLmxObjectMgr<CLmxVertex>& corners, const uint32_t* from, const uint32_t* to) {
+    for (; from != to; ++from) {
+        if (CLmxVertex* corner = corners.createAt(-1)) corner->setIndex(static_cast<int32_t>(*from));
+    }
+}
+
+/** appendCorners, each corner with its texture vertex where that exists. */
+LMX_NOINLINE void appendTexturedCorners(TLmxObjectMgr<CLmxVertex>& corners, const XCScene& scene,
+                                        const XCScene::FaceView& face) {
+    for (uint32_t k = 0; k < face.vertexIndexCount(); ++k) {
+        CLmxVertex* corner = corners.createAt(-1);
+        if (corner == nullptr) continue;
+        corner->setIndex(scene.vertexIndexAt(face, k, false));
+        const int32_t t = scene.vertexTextureIndexAt(face, k, false);
+        const XCScene::VertexTexture* uv = scene.vertexTextureAt(static_cast<uint32_t>(t));
+        if (uv == nullptr) continue;
+        corner->setUseUV(true);
+        // v runs downwards in the document: 1 - v, with v first rounded to single precision.
+        corner->setUV(static_cast<float>(uv->u), static_cast<float>(1.0 - static_cast<double>(static_cast<float>(uv->v))));
+    }
+}
+
+}  // namespace
+
 bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     if (mgr == nullptr || polygon == nullptr) return false;
     const XCScene& scene = this->scene();
     const XCScene::FaceView face = scene.faceAt(static_cast<uint32_t>(i));
     if (!face) return false;
 
-    if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
-        const uint32_t count = face.vertexIndexCount();
-        const bool hasTextures = face.vertexTextureIndexCount() != 0;
-        for (uint32_t k = 0; k < count; ++k) {
-            CLmxVertex* corner = corners->createAt(-1);
-            if (corner == nullptr) continue;
-            corner->setIndex(scene.vertexIndexAt(face, k, false));
-            if (!hasTextures) continue;
-            const int32_t t = scene.vertexTextureIndexAt(face, k, false);
-            const XCScene::VertexTexture* uv = scene.vertexTextureAt(static_cast<uint32_t>(t));
-            if (uv == nullptr) continue;
-            corner->setUseUV(true);
-            // v runs downwards in the document: 1 - v, with v first rounded to single precision.
-            corner->setUV(static_cast<float>(uv->u), static_cast<float>(1.0 - static_cast<double>(static_cast<float>(uv->v))));
-        }
-    }
-
     int32_t material = face.materialIndex();
     if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;  // the last material
+    if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
+        if (face.vertexTextureIndexCount() == 0) {
+            appendCorners(*corners, face.vertexIndices(), face.vertexIndices() + face.vertexIndexCount());
+        } else {
+            appendTexturedCorners(*corners, scene, face);
+        }
+    }
     polygon->setMaterialIndex(material);
     return true;
 }

@@ -137,36 +137,58 @@ bool CLmxDocumentWriter::geometry(ILmxExtStorageWriter::IWriter& inWriter) {
     return true;
 }
 
+namespace {
+
+constexpr size_t kLargestCorner = layout::kMinCorner + layout::kUVSize;
+// The most corners encoded in one piece of buffer room.
+constexpr size_t kCornerRun = 1024;
+
+/** Encodes corners [inFrom, inTo) at inAt; the byte after them, or null when one names no point. */
+unsigned char* putCorners(unsigned char* inAt, const CLmxVertex* inFrom, const CLmxVertex* inTo, uint32_t inPointCount) {
+    for (const CLmxVertex* corner = inFrom; corner != inTo; ++corner) {
+        const uint32_t index = static_cast<uint32_t>(corner->getIndex());
+        if (index >= inPointCount) return nullptr;  // negative too
+        inAt = CLmxByteWriter::put(inAt, index);
+        inAt = CLmxByteWriter::put(inAt, static_cast<uint32_t>(corner->getFlags()));
+        if (corner->getUseUV()) {
+            inAt = CLmxByteWriter::put(inAt, std::bit_cast<uint32_t>(corner->getU()));
+            inAt = CLmxByteWriter::put(inAt, std::bit_cast<uint32_t>(corner->getV()));
+        }
+    }
+    return inAt;
+}
+
+}  // namespace
+
 bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
-    // Straight into the buffer: the record head with the first run of corners in one piece (a
-    // triangle takes one room check and one commit), then any further runs.
-    constexpr size_t kRun = 1024;
-    constexpr size_t kLargestCorner = layout::kMinCorner + layout::kUVSize;
+    // Straight into the buffer: the record head and its corners take one room check and one commit.
     const CLmxVertex* const corners = m_polygon.corners().data();
     const size_t count = m_polygon.corners().size();
+    if (count > kCornerRun) return longPolygon(inPointCount);
 
-    size_t first = 0;
-    size_t last = std::min(count, kRun);
-    unsigned char* start = m_out.room(layout::kMinPolygon + last * kLargestCorner);
+    unsigned char* const start = m_out.room(layout::kMinPolygon + count * kLargestCorner);
     unsigned char* at = CLmxByteWriter::put(start, static_cast<uint32_t>(m_polygon.material()));
     at = CLmxByteWriter::put(at, static_cast<uint32_t>(count));
-    for (;;) {
-        for (size_t k = first; k < last; ++k) {
-            const CLmxVertex& corner = corners[k];
-            if (static_cast<uint32_t>(corner.getIndex()) >= inPointCount) return false;  // negative too
-            at = CLmxByteWriter::put(at, static_cast<uint32_t>(corner.getIndex()));
-            at = CLmxByteWriter::put(at, static_cast<uint32_t>(corner.getFlags()));
-            if (corner.getUseUV()) {
-                at = CLmxByteWriter::put(at, std::bit_cast<uint32_t>(corner.getU()));
-                at = CLmxByteWriter::put(at, std::bit_cast<uint32_t>(corner.getV()));
-            }
-        }
-        m_out.commit(static_cast<size_t>(at - start));
-        if (last == count) return true;
-        first = last;
-        last = std::min(count, first + kRun);
-        start = at = m_out.room((last - first) * kLargestCorner);
+    at = putCorners(at, corners, corners + count, inPointCount);
+    if (at == nullptr) return false;
+    m_out.commit(static_cast<size_t>(at - start));
+    return true;
+}
+
+bool CLmxDocumentWriter::longPolygon(uint32_t inPointCount) {
+    // The head, then the corners in runs that each fit the buffer's room.
+    const CLmxVertex* const corners = m_polygon.corners().data();
+    const size_t count = m_polygon.corners().size();
+    m_out.u32(static_cast<uint32_t>(m_polygon.material()));
+    m_out.u32(static_cast<uint32_t>(count));
+    for (size_t first = 0; first < count; first += kCornerRun) {
+        const size_t last = std::min(count, first + kCornerRun);
+        unsigned char* const start = m_out.room((last - first) * kLargestCorner);
+        unsigned char* const end = putCorners(start, corners + first, corners + last, inPointCount);
+        if (end == nullptr) return false;
+        m_out.commit(static_cast<size_t>(end - start));
     }
+    return true;
 }
 
 void CLmxDocumentWriter::instance(const CLmxObjectInstance& inInstance) {

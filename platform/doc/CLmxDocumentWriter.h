@@ -6,6 +6,7 @@
 #include "platform/doc/CLmxByteWriter.h"
 #include "platform/doc/CLmxPolygon.h"
 #include "platform/doc/LmxDocument.h"
+#include "support/LmxCompiler.h"
 
 namespace KrLmx {
 
@@ -49,6 +50,8 @@ private:
     bool geometry(ILmxExtStorageWriter::IWriter& inWriter);
     /** Writes the polygon just pulled; false when a corner names no point. */
     bool polygon(uint32_t inPointCount);
+    /** polygon() for one with more corners than one piece of buffer room takes. */
+    LMX_NOINLINE bool longPolygon(uint32_t inPointCount);
     void instance(const CLmxObjectInstance& inInstance);
     void component(const CLmxInternalComponentInstance& inComponent);
     void heliodon(const doc::Heliodon& inHeliodon);

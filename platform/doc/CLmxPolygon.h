@@ -1,10 +1,8 @@
 // The polygon a storage fills while the document is written; one object serves every polygon.
 #pragma once
 
-#include <vector>
-
 #include "lmx/ILmxMgr.h"
-#include "platform/doc/TLmxValueList.h"
+#include "platform/doc/CLmxCornerList.h"
 
 namespace KrLmx {
 
@@ -16,21 +14,20 @@ public:
     ~CLmxPolygon() = default;
 
     void setMaterialIndex(int inMaterialIndex) override { m_material = inMaterialIndex; }
-    TLmxObjectMgr<CLmxVertex>* getVertexMgr() override { return &m_cornerList; }
+    TLmxObjectMgr<CLmxVertex>* getVertexMgr() override { return &m_corners; }
 
-    /** Back to no corner and material -1; the corner storage keeps its capacity. */
+    /** Back to no corner and material -1; the corner storage keeps its room. */
     void reset() {
         m_material = -1;
         m_corners.clear();
     }
 
     int material() const { return m_material; }
-    const std::vector<CLmxVertex>& corners() const { return m_corners; }
+    const CLmxCornerList& corners() const { return m_corners; }
 
 private:
     int m_material = -1;
-    std::vector<CLmxVertex> m_corners;
-    TLmxValueList<CLmxVertex> m_cornerList{m_corners};
+    CLmxCornerList m_corners;
 };
 
 }  // namespace KrLmx

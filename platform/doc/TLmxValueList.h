@@ -1,4 +1,4 @@
-// The ordered collection of plain values (corners, layer identifiers) behind a TLmxObjectMgr.
+// The ordered collection of plain values (a view's layer identifiers) behind a TLmxObjectMgr.
 #pragma once
 
 #include <new>
@@ -29,13 +29,6 @@ public:
     T* getAt(int inIndex) override { return inRange(inIndex) ? &m_values[inIndex] : nullptr; }
 
     T* createAt(int inIndex) override {
-        // The polygon corner path: an append into room the vector already has.
-        if (inIndex == -1 && m_values.size() < m_values.capacity()) return &m_values.emplace_back();
-        return grow(inIndex);
-    }
-
-private:
-    T* grow(int inIndex) {
         if (inIndex < -1 || inIndex > getCount()) return nullptr;
         try {
             if (inIndex == -1) return &m_values.emplace_back();
@@ -45,6 +38,7 @@ private:
         }
     }
 
+private:
     bool inRange(int inIndex) const { return inIndex >= 0 && static_cast<size_t>(inIndex) < m_values.size(); }
 
     std::vector<T>& m_values;

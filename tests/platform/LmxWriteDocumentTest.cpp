@@ -195,6 +195,67 @@ TEST(LmxWriteDocument, APolygonLargerThanTheOutputBufferIsWrittenWhole) {
     EXPECT_EQ(polygons[1].corners[0].point, 6);
 }
 
+/** One polygon over 200 points whose corners are made by inserting, removing and reading back. */
+class CEditingStorage final : public ILmxExtStorageWriter {
+    class CWriter final : public IWriter {
+    public:
+        void destroy() override { delete this; }
+        unsigned getNbPoints() override { return 200; }
+        bool getPoint(CLmxPoint* outPoint, unsigned) override {
+            *outPoint = CLmxPoint();
+            return true;
+        }
+        unsigned getNbPolygons() override { return 1; }
+        bool getPolygon(ILmxPolygon* outPolygon, unsigned) override {
+            TLmxObjectMgr<CLmxVertex>& corners = *outPolygon->getVertexMgr();
+            const auto make = [&](int at, int point) {
+                CLmxVertex* made = corners.createAt(at);
+                if (made == nullptr) return false;
+                made->setIndex(point);
+                return true;
+            };
+            // 2, then 0 and 1 in front of it, then 150 more inserted at the front (past any first room).
+            if (!make(-1, 2) || !make(0, 0) || !make(1, 1)) return false;
+            if (corners.createAt(4) != nullptr || corners.createAt(-2) != nullptr) return false;
+            for (int k = 0; k < 150; ++k) {
+                if (!make(0, 3 + k)) return false;
+            }
+            // Drop the front one (152) and one out of range; read one back and change it.
+            corners.removeAt(0);
+            corners.removeAt(corners.getCount());
+            if (corners.getAt(corners.getCount()) != nullptr || corners.getAt(-1) != nullptr) return false;
+            corners.getAt(0)->setFlags(CLmxVertex::kUseUV);
+            corners.getAt(0)->setUV(0.5f, 0.25f);
+            return true;
+        }
+
+    private:
+        ~CWriter() = default;
+    };
+
+public:
+    IWriter* createGeometryWriter(const CLmxUUID&) override { return new CWriter; }
+};
+
+TEST(LmxWriteDocument, CornersInsertedAndRemovedAnywhereAreWrittenInTheCollectionsOrder) {
+    auto mgr = test::newManager();
+    mgr->getObjectDefinitionMgr()->createAt(-1);
+    CEditingStorage storage;
+    CMemoryStream stream;
+    ASSERT_TRUE(static_cast<ILmxMgr*>(mgr)->writeDocument(&stream, &storage));
+
+    const doc::Document read = doc::readDocument(stream.bytes);
+    const auto& corners = read.definitions[0].polygons[0].corners;
+    ASSERT_EQ(corners.size(), 152u);
+    for (size_t k = 0; k < 149; ++k) EXPECT_EQ(corners[k].point, static_cast<int>(151 - k)) << k;
+    EXPECT_EQ(corners[149].point, 0);
+    EXPECT_EQ(corners[150].point, 1);
+    EXPECT_EQ(corners[151].point, 2);
+    EXPECT_TRUE(corners[0].hasUV());
+    EXPECT_EQ(corners[0].u, 0.5f);
+    EXPECT_FALSE(corners[1].hasUV());
+}
+
 TEST(LmxWriteDocument, GeometryReachesTheStreamInFewLargeWrites) {
     auto mgr = test::newManager();
     mgr->getObjectDefinitionMgr()->createAt(-1);
