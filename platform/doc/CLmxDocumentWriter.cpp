@@ -142,6 +142,7 @@ namespace {
 constexpr size_t kLargestCorner = layout::kMinCorner + layout::kUVSize;
 // The most corners encoded in one piece of buffer room.
 constexpr size_t kCornerRun = 1024;
+static_assert(layout::kMinPolygon + kCornerRun * kLargestCorner <= CLmxByteWriter::kMostRoom);
 
 /** Encodes corners [inFrom, inTo) at inAt; the byte after them, or null when one names no point. */
 unsigned char* putCorners(unsigned char* inAt, const CLmxVertex* inFrom, const CLmxVertex* inTo, uint32_t inPointCount) {

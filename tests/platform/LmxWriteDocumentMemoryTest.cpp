@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/doc/CLmxByteWriter.h"
 #include "tests/platform/LmxDocTestSupport.h"
 
 namespace {
@@ -40,7 +41,7 @@ public:
     void write(const void*, size_t inNbBytes) override {
         bytes += inNbBytes;
         if (lastWasShort) ++shortBeforeLast;
-        lastWasShort = inNbBytes != 64 * 1024;
+        lastWasShort = inNbBytes != CLmxByteWriter::kCapacity;
     }
     size_t bytes = 0;
     size_t shortBeforeLast = 0;
@@ -75,14 +76,14 @@ TEST(LmxWriteDocumentMemory, AllocationsDoNotGrowWithTheGeometry) {
     // The storage's writer objects and the output buffer; the geometry itself costs nothing.
     EXPECT_EQ(large.allocations, small.allocations);
     EXPECT_EQ(large.bytes, small.bytes);
-    EXPECT_LT(large.bytes, 256u * 1024u);
+    EXPECT_LT(large.bytes, CLmxByteWriter::kCapacity + CLmxByteWriter::kMostRoom + 16u * 1024u);
 }
 
 TEST(LmxWriteDocumentMemory, EveryWriteButTheLastIsAFullBuffer) {
     // Polygon records do not divide the buffer evenly: a record that does not fit still waits for
     // the buffer to fill, so the stream's writes stay at whole-buffer offsets.
     const Usage usage = writeStrip(100000);
-    EXPECT_GT(usage.written, 10u * 64u * 1024u);
+    EXPECT_GT(usage.written, 10u * CLmxByteWriter::kCapacity);
     EXPECT_EQ(usage.shortBeforeLast, 0u);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/doc/CLmxByteWriter.h"
 #include "platform/doc/LmxDocumentReader.h"
 #include "tests/platform/LmxDocTestSupport.h"
 
@@ -265,8 +266,8 @@ TEST(LmxWriteDocument, GeometryReachesTheStreamInFewLargeWrites) {
 
     // 200002 points of 24 bytes and 200000 polygons of 8 + 3 * 8 bytes.
     EXPECT_GT(stream.bytes.size(), 200000u * 56u);
-    EXPECT_LE(stream.largestWrite, 64u * 1024u);
-    EXPECT_LE(stream.writes, stream.bytes.size() / (64u * 1024u) + 1u);
+    EXPECT_LE(stream.largestWrite, CLmxByteWriter::kCapacity);
+    EXPECT_LE(stream.writes, stream.bytes.size() / CLmxByteWriter::kCapacity + 1u);
 
     const doc::Document read = doc::readDocument(stream.bytes);
     const doc::Definition& d = read.definitions[0];
