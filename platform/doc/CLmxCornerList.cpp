@@ -18,8 +18,12 @@ CLmxVertex* CLmxCornerList::insert(int inIndex) {
     if (m_count == m_capacity) {
         // Doubling from room for a large polygon: the block is made once and kept for the document.
         const size_t capacity = std::max<size_t>(64, 2 * m_capacity);
-        std::unique_ptr<CLmxVertex[]> corners(new (std::nothrow) CLmxVertex[capacity]);
-        if (!corners) return nullptr;
+        std::unique_ptr<CLmxVertex[]> corners;
+        try {
+            corners.reset(new CLmxVertex[capacity]);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
         std::copy(m_corners.get(), m_corners.get() + m_count, corners.get());
         m_corners = std::move(corners);
         m_capacity = capacity;
