@@ -23,6 +23,7 @@
 #include "exporter/LmxExporter.h"
 #include "lmx/ILmxWriteStream.h"
 #include "lmx/TLmxComPtr.h"
+#include "platform/doc/CLmxByteWriter.h"
 
 namespace {
 
@@ -58,9 +59,12 @@ void collect(LmxExporter& exporter) {
     exporter.EndMesh();
 }
 
-/** Writes size bytes to path with fwrite in 64 KiB pieces; with sync, flushes and syncs first. */
+/**
+ * Writes size bytes to path with fwrite in pieces as large as the export's writes, so that the two
+ * differ by what the export does beyond writing; with sync, flushes and syncs first.
+ */
 double timeFwrite(const std::string& path, uintmax_t size, bool sync) {
-    static const std::vector<char> piece(64 * 1024, 'x');
+    static const std::vector<char> piece(KrLmx::CLmxByteWriter::kCapacity, 'x');
     const Clock::time_point start = Clock::now();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
     std::printf("vertices: %u\n", exporter.storage().scene().vertexCount());
     std::printf("document_bytes: %ju\n", bytes);
     std::printf("runs: %d\n", runs);
+    std::printf("write_piece_bytes: %zu\n", KrLmx::CLmxByteWriter::kCapacity);
     std::printf("collect_s: %.3f\n", collectTime);
     std::printf("export_s: %.3f\n", exportMedian);
     std::printf("fwrite_s: %.3f\n", fwriteMedian);

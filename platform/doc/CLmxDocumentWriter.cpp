@@ -159,12 +159,37 @@ unsigned char* putCorners(unsigned char* inAt, const CLmxVertex* inFrom, const C
     return inAt;
 }
 
+/** Three corners that name points and carry no UV. */
+bool plainTriangle(const CLmxVertex* inCorners, uint32_t inPointCount) {
+    const uint32_t flags = static_cast<uint32_t>(inCorners[0].getFlags() | inCorners[1].getFlags() | inCorners[2].getFlags());
+    const uint32_t highest = std::max({static_cast<uint32_t>(inCorners[0].getIndex()),
+                                       static_cast<uint32_t>(inCorners[1].getIndex()),
+                                       static_cast<uint32_t>(inCorners[2].getIndex())});
+    return (flags & CLmxVertex::kUseUV) == 0 && highest < inPointCount;  // a negative index is high
+}
+
 }  // namespace
 
 bool CLmxDocumentWriter::polygon(uint32_t inPointCount) {
     // Straight into the buffer: the record head and its corners take one room check and one commit.
     const CLmxVertex* const corners = m_polygon.corners().data();
     const size_t count = m_polygon.corners().size();
+    if (count == 3 && plainTriangle(corners, inPointCount)) {
+        // Nearly every polygon: no loop, and a size known before the corners are read.
+        constexpr size_t kSize = layout::kMinPolygon + 3 * layout::kMinCorner;
+        unsigned char* at = m_out.room(kSize);
+        at = CLmxByteWriter::put(at, static_cast<uint32_t>(m_polygon.material()));
+        at = CLmxByteWriter::put(at, uint32_t{3});
+        const auto put = [&at](const CLmxVertex& inCorner) {
+            at = CLmxByteWriter::put(at, static_cast<uint32_t>(inCorner.getIndex()));
+            at = CLmxByteWriter::put(at, static_cast<uint32_t>(inCorner.getFlags()));
+        };
+        put(corners[0]);
+        put(corners[1]);
+        put(corners[2]);
+        m_out.commit(kSize);
+        return true;
+    }
     if (count > kCornerRun) return longPolygon(inPointCount);
 
     unsigned char* const start = m_out.room(layout::kMinPolygon + count * kLargestCorner);
