@@ -29,6 +29,16 @@ public:
         return XCSceneFaceView(m_triangles[index].corners, 3, nullptr, 0, m_materials[index]);
     }
 
+    /**
+     * The corners of face index while every face is a triangle without texture indices, its
+     * material in material; null otherwise and when index is out of range.
+     */
+    const uint32_t* plainTriangleAt(uint32_t index, int32_t& material) const {
+        if (!m_locations.empty() || !m_texturedFaces.empty() || index >= m_materials.size()) return nullptr;
+        material = m_materials[index];
+        return m_triangles[index].corners;
+    }
+
     void appendTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
         // Inline for the storage's every triangle. Room in every list first, so that a failed
         // allocation leaves the store as it was.

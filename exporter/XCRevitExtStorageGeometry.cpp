@@ -60,11 +60,19 @@ LMX_NOINLINE void appendTexturedCorners(TLmxObjectMgr<CLmxVertex>& corners, cons
 bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     if (mgr == nullptr || polygon == nullptr) return false;
     const XCScene& scene = this->scene();
+    // The faces the storage makes, without building a view of the face.
+    int32_t material = -1;
+    if (const uint32_t* corners = scene.plainTriangleAt(static_cast<uint32_t>(i), material)) {
+        if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;  // the last material
+        if (TLmxObjectMgr<CLmxVertex>* list = polygon->getVertexMgr()) appendCorners(*list, corners, corners + 3);
+        polygon->setMaterialIndex(material);
+        return true;
+    }
+
     const XCScene::FaceView face = scene.faceAt(static_cast<uint32_t>(i));
     if (!face) return false;
-
-    int32_t material = face.materialIndex();
-    if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;  // the last material
+    material = face.materialIndex();
+    if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;
     if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
         if (face.vertexTextureIndexCount() == 0) {
             appendCorners(*corners, face.vertexIndices(), face.vertexIndices() + face.vertexIndexCount());

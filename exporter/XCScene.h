@@ -77,6 +77,13 @@ public:
     /** A view of face index, or a null view when out of range. */
     FaceView faceAt(uint32_t index) const { return m_faces.at(index); }
     /**
+     * Face index's three corners and its material, for the export's pull, while every face is a
+     * triangle without texture indices (all that the storage makes); null otherwise or out of range.
+     */
+    const uint32_t* plainTriangleAt(uint32_t index, int32_t& material) const {
+        return m_faces.plainTriangleAt(index, material);
+    }
+    /**
      * Accepts face when it is not null, has at least 3 corners, no texture indices or one per corner,
      * no corner equal to -1, and every texture index resolves. On acceptance the scene owns face
      * (and may release it at once); otherwise nothing changes and the caller keeps it.

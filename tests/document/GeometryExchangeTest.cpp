@@ -384,6 +384,32 @@ TEST_F(GeometryExchange, AThrowInsideThePolygonFillAnswersFalse) {
     EXPECT_EQ(LmxFake::indexOf(mgr->log(), "polygon.corners.createAt(-1) -> throw"), 0);
 }
 
+TEST_F(GeometryExchange, TrianglesBeforeAndAfterALargerFaceKeepTheirCorners) {
+    // Once a face of more corners is in the scene, triangles are no longer found by position alone.
+    storage.addMaterial("a", 0.1, 0.2, 0.3, 0.0);
+    storage.addTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0);
+    XCScene& scene = const_cast<XCScene&>(storage.scene());
+    scene.addVertex(XCScene::Vertex(1, 1, 0));
+    auto* quad = new XCScene::Face(-1);
+    for (uint32_t k : {0u, 1u, 3u, 2u}) quad->addVertexIndex(k);
+    ASSERT_TRUE(scene.addFace(quad));
+    storage.addTriangle({1, 1, 0}, {0, 1, 0}, {1, 0, 0}, 0);
+
+    WriterPtr writer = writerOf(storage);
+    const std::vector<std::vector<int>> expected = {{0, 1, 2}, {0, 1, 3, 2}, {3, 2, 1}};
+    ASSERT_EQ(writer->getNbPolygons(), expected.size());
+    for (unsigned i = 0; i < expected.size(); ++i) {
+        LmxFake::FakePolygon p = polygon();
+        ASSERT_TRUE(writer->getPolygon(&p, i));
+        std::vector<int> corners;
+        for (int k = 0; k < p.corners.size(); ++k) corners.push_back(p.corners.at(k).getIndex());
+        EXPECT_EQ(corners, expected[i]) << i;
+        EXPECT_EQ(p.materialIndex, 0) << i;  // -1 is the last material, here the only one
+    }
+    LmxFake::FakePolygon past = polygon();
+    EXPECT_FALSE(writer->getPolygon(&past, 3));
+}
+
 TEST_F(GeometryExchange, TextureVertexGivesUVWithVFlipped) {
     // The storage takes no texture vertices from the host; the scene itself does.
     XCScene& scene = const_cast<XCScene&>(storage.scene());
