@@ -55,6 +55,11 @@ LMX_NOINLINE void appendTexturedCorners(TLmxObjectMgr<CLmxVertex>& corners, cons
     }
 }
 
+/** The document's material of a face: no material (-1) is the last material, counted now. */
+int32_t documentMaterial(const XCScene& scene, int32_t material) {
+    return material == -1 ? static_cast<int32_t>(scene.materialCount()) - 1 : material;
+}
+
 }  // namespace
 
 bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
@@ -63,7 +68,7 @@ bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     // The faces the storage makes, without building a view of the face.
     int32_t material = -1;
     if (const uint32_t* corners = scene.plainTriangleAt(static_cast<uint32_t>(i), material)) {
-        if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;  // the last material
+        material = documentMaterial(scene, material);
         if (TLmxObjectMgr<CLmxVertex>* list = polygon->getVertexMgr()) appendCorners(*list, corners, corners + 3);
         polygon->setMaterialIndex(material);
         return true;
@@ -71,8 +76,7 @@ bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
 
     const XCScene::FaceView face = scene.faceAt(static_cast<uint32_t>(i));
     if (!face) return false;
-    material = face.materialIndex();
-    if (material == -1) material = static_cast<int32_t>(scene.materialCount()) - 1;
+    material = documentMaterial(scene, face.materialIndex());
     if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
         if (face.vertexTextureIndexCount() == 0) {
             appendCorners(*corners, face.vertexIndices(), face.vertexIndices() + face.vertexIndexCount());

@@ -16,7 +16,7 @@ CLmxVertex* CLmxCornerList::insert(int inIndex) {
     if (inIndex < -1 || static_cast<long long>(inIndex) > static_cast<long long>(m_count)) return nullptr;
     const size_t at = inIndex == -1 ? m_count : static_cast<size_t>(inIndex);
     if (m_count == m_capacity) {
-        // Doubling from room for a large polygon: the block is made once and kept for the document.
+        // A larger polygon doubles the room, which then serves every polygon after it.
         const size_t capacity = std::max<size_t>(64, 2 * m_capacity);
         std::unique_ptr<CLmxVertex[]> corners;
         try {
