@@ -189,11 +189,13 @@ static void document(ComparePlayer *ioPlayer, const char16_t *inName) {
     removeFile(path);
     if (bytes == NULL) {
         fputs(" document unreadable", ioPlayer->transcript);
+        ++ioPlayer->badDocuments;
         return;
     }
     size_t offset = 0;
     if (lmx_mask_identifiers(bytes, size, &offset) != 0) {
         fprintf(ioPlayer->transcript, " document malformed at %lu of %lu", (unsigned long)offset, (unsigned long)size);
+        ++ioPlayer->badDocuments;
     } else {
         fprintf(ioPlayer->transcript, " document %lu ", (unsigned long)size);
         writeHex(ioPlayer->transcript, bytes, size);

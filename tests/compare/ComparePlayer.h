@@ -19,6 +19,8 @@ typedef struct {
     char folderText[512];
     unsigned long calls;
     unsigned long documents;
+    /* Files an export wrote that are no document of the layout, or could not be read back. */
+    unsigned long badDocuments;
 } ComparePlayer;
 
 /** Prepares inPlayer for the output folder inFolder (ASCII); 0, or -1 when the name is not ASCII or too long. */

@@ -1,6 +1,7 @@
 /*
  * lmx_compare play FOLDER TRANSCRIPT: plays the table of edge-value scripts and the seeded random
- * scripts on the exporter's C ABI, exporting into FOLDER (ASCII), and writes the transcript.
+ * scripts on the exporter's C ABI, exporting into FOLDER (ASCII), and writes the transcript; exit
+ * status 1 when a file an export wrote is no well-formed document.
  * lmx_compare compare A B: compares two transcripts (one per platform); exit status 1 on any
  * difference that no file-system rule allows.
  * The same program is built for Linux and Windows; one process plays every script.
@@ -40,6 +41,11 @@ static int play(const char *inFolder, const char *inTranscript) {
     }
     printf("lmx_compare: %lu scripts, %lu calls, %lu documents\n",
            (unsigned long)(kCompareScriptCount + LMX_COMPARE_RANDOM_SCRIPTS), player.calls, player.documents);
+    if (player.badDocuments != 0) {
+        fprintf(stderr, "lmx_compare: %lu files written by an export are no well-formed document (see %s)\n",
+                player.badDocuments, inTranscript);
+        return 1;
+    }
     return 0;
 }
 
