@@ -58,66 +58,69 @@ static void pathOf(const ComparePlayer *inPlayer, const char16_t *inName, int in
     outPath[n] = 0;
 }
 
-#ifndef _WIN32
+/*
+ * A path as the platform's file calls take it: the UTF-16 itself on Windows, UTF-8 elsewhere. The
+ * calls below are the platform's own: _wstat, _wfopen, _wremove, _wmkdir or their narrow forms.
+ */
+#ifdef _WIN32
+typedef struct {
+    const wchar_t *name;
+} NativePath;
+
+static NativePath nativePath(const char16_t *inPath) { return (NativePath){(const wchar_t *)inPath}; }
+
+#define NATIVE_STAT(path, info) _wstat((path).name, info)
+#define NATIVE_FOPEN_READ(path) _wfopen((path).name, L"rb")
+#define NATIVE_REMOVE(path) _wremove((path).name)
+#define NATIVE_MKDIR(path) _wmkdir((path).name)
+#define IS_REGULAR(mode) (((mode) & _S_IFMT) == _S_IFREG)
+typedef struct _stat NativeStat;
+#else
+typedef struct {
+    char name[4 * kPathRoom];
+} NativePath;
+
 /** Well-formed UTF-16 as UTF-8, the file system's spelling here. */
-static void utf8Of(const char16_t *inText, char *outText, size_t inRoom) {
+static NativePath nativePath(const char16_t *inText) {
+    NativePath path;
+    char *out = path.name;
     size_t n = 0;
-    for (size_t i = 0; inText[i] != 0 && n + 5 < inRoom; ++i) {
+    for (size_t i = 0; inText[i] != 0 && n + 5 < sizeof path.name; ++i) {
         uint32_t c = inText[i];
         if (c >= 0xD800 && c <= 0xDBFF) c = 0x10000 + ((c - 0xD800) << 10) + (inText[++i] - 0xDC00);
         if (c < 0x80) {
-            outText[n++] = (char)c;
+            out[n++] = (char)c;
         } else if (c < 0x800) {
-            outText[n++] = (char)(0xC0 | c >> 6);
-            outText[n++] = (char)(0x80 | (c & 0x3F));
+            out[n++] = (char)(0xC0 | c >> 6);
+            out[n++] = (char)(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            outText[n++] = (char)(0xE0 | c >> 12);
-            outText[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
-            outText[n++] = (char)(0x80 | (c & 0x3F));
+            out[n++] = (char)(0xE0 | c >> 12);
+            out[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
+            out[n++] = (char)(0x80 | (c & 0x3F));
         } else {
-            outText[n++] = (char)(0xF0 | c >> 18);
-            outText[n++] = (char)(0x80 | ((c >> 12) & 0x3F));
-            outText[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
-            outText[n++] = (char)(0x80 | (c & 0x3F));
+            out[n++] = (char)(0xF0 | c >> 18);
+            out[n++] = (char)(0x80 | ((c >> 12) & 0x3F));
+            out[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
+            out[n++] = (char)(0x80 | (c & 0x3F));
         }
     }
-    outText[n] = 0;
+    out[n] = 0;
+    return path;
 }
+
+#define NATIVE_STAT(path, info) stat((path).name, info)
+#define NATIVE_FOPEN_READ(path) fopen((path).name, "rb")
+#define NATIVE_REMOVE(path) remove((path).name)
+#define NATIVE_MKDIR(path) mkdir((path).name, 0777)
+#define IS_REGULAR(mode) S_ISREG(mode)
+typedef struct stat NativeStat;
 #endif
 
 /** The regular file at inPath (well-formed UTF-16) opened for reading, or NULL. */
-static FILE *openRegularFile(const char16_t *inPath) {
-#ifdef _WIN32
-    struct _stat info;
-    if (_wstat((const wchar_t *)inPath, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return NULL;
-    return _wfopen((const wchar_t *)inPath, L"rb");
-#else
-    char path[4 * kPathRoom];
-    utf8Of(inPath, path, sizeof path);
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return NULL;
-    return fopen(path, "rb");
-#endif
-}
-
-static void removeFile(const char16_t *inPath) {
-#ifdef _WIN32
-    _wremove((const wchar_t *)inPath);
-#else
-    char path[4 * kPathRoom];
-    utf8Of(inPath, path, sizeof path);
-    remove(path);
-#endif
-}
-
-static void makeFolder(const char16_t *inPath) {
-#ifdef _WIN32
-    _wmkdir((const wchar_t *)inPath);
-#else
-    char path[4 * kPathRoom];
-    utf8Of(inPath, path, sizeof path);
-    mkdir(path, 0777);
-#endif
+static FILE *openRegularFile(const NativePath *inPath) {
+    NativeStat info;
+    if (NATIVE_STAT(*inPath, &info) != 0 || !IS_REGULAR(info.st_mode)) return NULL;
+    return NATIVE_FOPEN_READ(*inPath);
 }
 
 static void writeHex(FILE *inOut, const unsigned char *inBytes, size_t inSize) {
@@ -169,7 +172,8 @@ static void endLine(ComparePlayer *ioPlayer) { fputc('\n', ioPlayer->transcript)
 static void document(ComparePlayer *ioPlayer, const char16_t *inName) {
     char16_t path[kPathRoom];
     pathOf(ioPlayer, inName, 1, path);
-    FILE *file = openRegularFile(path);
+    const NativePath native = nativePath(path);
+    FILE *file = openRegularFile(&native);
     if (file == NULL) {
         fputs(" no file", ioPlayer->transcript);
         return;
@@ -186,7 +190,7 @@ static void document(ComparePlayer *ioPlayer, const char16_t *inName) {
         }
     }
     fclose(file);
-    removeFile(path);
+    NATIVE_REMOVE(native);
     if (bytes == NULL) {
         fputs(" document unreadable", ioPlayer->transcript);
         ++ioPlayer->badDocuments;
@@ -295,7 +299,8 @@ void lmx_compare_play(ComparePlayer *ioPlayer, const char *inLabel, const Compar
         case kCallMakeFolder: {
             char16_t path[kPathRoom];
             pathOf(ioPlayer, c->text, 1, path);
-            makeFolder(path);
+            const NativePath native = nativePath(path);
+            NATIVE_MKDIR(native);
             fprintf(ioPlayer->transcript, "%s#%u make_folder", inLabel, call);
             break;
         }
