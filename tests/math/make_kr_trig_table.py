@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes kr_trig_table.inc: inputs of kr_acos and kr_sincos with the double nearest the exact value,
-computed by mpmath at 200 bits, the reference for our routines. Run it again after editing the cases:
+computed by mpmath at 200 bits (Debian's python3-mpmath), the reference for our routines. Run it again
+after editing the cases:
 
     python3 tests/math/make_kr_trig_table.py > tests/math/kr_trig_table.inc
 
