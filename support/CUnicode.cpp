@@ -48,15 +48,18 @@ std::unique_ptr<char16_t[]> toWideArray(int inCodePage, unsigned inFlags, const 
     return array;
 }
 
-/** Converts to a new byte array, terminated after the converted bytes. */
-std::unique_ptr<char[]> toByteArray(int inCodePage, const char16_t* inText, int inLength) {
+/**
+ * Converts to bytes through a new array, terminated after the converted bytes. The text is taken by
+ * the count the conversion returns: a code page may give U+0000, which a NUL search would cut at.
+ */
+std::string toBytes(int inCodePage, const char16_t* inText, int inLength) {
     std::unique_ptr<char[]> array;
-    LmxOs::convertInTwoPasses(inCodePage, 0, inText, inLength, [&](int inRoom) {
+    const int count = LmxOs::convertInTwoPasses(inCodePage, 0, inText, inLength, [&](int inRoom) {
         array.reset(new (std::nothrow) char[static_cast<size_t>(inRoom)]);
         if (!array) KrThrow::Signal(nullptr);
         return array.get();
     });
-    return array;
+    return std::string(array.get(), static_cast<size_t>(count));
 }
 
 /** Leading 1 bits of a byte. */
@@ -114,7 +117,7 @@ std::string CUnicode::CodeToUTF8(const char* s, int codeValue) {
     const int length = platformLength(std::strlen(s), "CodeToUTF8");
     int count = 0;
     const std::unique_ptr<char16_t[]> wide = toWideArray(codeValue, LmxOs::kMultiBytePrecomposed, s, length, count);
-    return std::string(toByteArray(LmxOs::kCodePageUtf8, wide.get(), count).get());
+    return toBytes(LmxOs::kCodePageUtf8, wide.get(), count);
 }
 
 std::string CUnicode::UTF8ToCode(const char* u, int codeValue) {
@@ -122,7 +125,7 @@ std::string CUnicode::UTF8ToCode(const char* u, int codeValue) {
     const int length = platformLength(std::strlen(u), "UTF8ToCode");
     int count = 0;
     const std::unique_ptr<char16_t[]> wide = toWideArray(LmxOs::kCodePageUtf8, 0, u, length, count);
-    return std::string(toByteArray(codeValue, wide.get(), count).get());
+    return toBytes(codeValue, wide.get(), count);
 }
 
 std::string CUnicode::SystemToUTF8(const char* system) {

@@ -30,7 +30,10 @@ public:
      */
     static char16_t* _UTF8ToUTF16_(const char* inUtf8);
 
-    /** Text in code page codeValue to UTF-8; empty when the code page is unknown. */
+    /**
+     * Text in code page codeValue to UTF-8; empty when the code page is unknown. The result keeps
+     * every character the page gives, U+0000 included, which a page may give for a byte other than 0.
+     */
     static std::string CodeToUTF8(const char* s, int codeValue);
     /** UTF-8 to code page codeValue; unmappable characters become "?"; empty for an unknown page. */
     static std::string UTF8ToCode(const char* u, int codeValue);

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "support/kr_math_base.h"
+#include "support/kr_trig.h"
 
 template <typename T>
 class kr_matrix44 {
@@ -85,11 +86,11 @@ public:
         return *this;
     }
     /** The rotation by alpha about the axis (n1, n2, n3), which must have unit length (it is not
-        normalized here). */
+        normalized here). Its cosine and sine are kr_sincos's: for doubles the same bits everywhere. */
     kr_matrix44& rot(T n1, T n2, T n3, T alpha)
     {
-        const T c = std::cos(alpha);
-        const T s = std::sin(alpha);
+        T s, c;
+        kr_sincos(alpha, s, c);
         const T t = T(1) - c;
         kr_matrix44& m = *this;
         m(0, 0) = (T(1) - n1 * n1) * c + n1 * n1;

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "support/kr_math_base.h"
+#include "support/kr_trig.h"
 
 template <typename T>
 class TKrBaseVector {
@@ -191,11 +192,11 @@ public:
     }
 
     /** The angle between the two, in [0, π]; the dot product is clamped to [−1, 1] first, so rounding
-        never yields an undefined angle. */
+        never yields an undefined angle. The arc cosine is kr_acos: for doubles the same bits everywhere. */
     T AngleBetween(const TKrUnitVector& inOtherVector) const
     {
         const T d = std::clamp(*this * inOtherVector, T(-1), T(1));
-        return std::acos(d);
+        return kr_acos(d);
     }
 };
 

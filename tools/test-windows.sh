@@ -3,7 +3,8 @@
 # build's own packages once (build-win/deps), configures the mingw preset into build-win/, gives
 # Wine a prefix of its own there, mounts a small file system that fills up for real, and runs the
 # native test suite under wine64 through CTest. Then a document exported through liblmxexporter.dll
-# must read back the same with the Windows and the Linux lmx-inspect.
+# must read back the same with the Windows and the Linux lmx-inspect, and the same call scripts
+# played on both platforms must give the same statuses, texts and documents.
 #   LMX_JOBS  parallel jobs (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,3 +81,20 @@ if ! cmp -s <(mask "$work/linux.json") <(mask "$work/linux-export.json"); then
   exit 1
 fi
 step "the document written on Windows reads the same with both lmx-inspect and matches the Linux export"
+
+# The same call scripts on both platforms (tests/compare): statuses, failure texts and documents
+# (identifiers masked) must agree byte for byte, but where a file-system rule lets them differ.
+compare_work=$build/compare
+rm -rf "$compare_work" && mkdir -p "$compare_work/linux" "$compare_work/windows"
+linux_compare=$root/build/tests/compare/lmx_compare
+if [ ! -x "$linux_compare" ]; then
+  cmake --build "$root/build" --target lmx_compare >/dev/null
+fi
+"$linux_compare" play "$compare_work/linux" "$compare_work/linux.txt"
+LMX_WINE_TIMEOUT=120 tools/wine-run.sh "$build/bin/lmx_compare.exe" play "Z:${compare_work//\//\\}\\windows" \
+  "Z:${compare_work//\//\\}\\windows.txt"
+if ! "$linux_compare" compare "$compare_work/linux.txt" "$compare_work/windows.txt"; then
+  echo "test-windows: the Linux and the Windows build answer the same calls differently" >&2
+  exit 1
+fi
+step "the same call scripts give the same answers and documents on Linux and Windows"

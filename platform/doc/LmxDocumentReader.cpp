@@ -15,6 +15,7 @@
 #include "platform/doc/LmxFileLayout.h"
 #include "platform/doc/LmxUtf8.h"
 #include "platform/doc/LmxUuidHash.h"
+#include "platform/os/OsInputFile.h"
 
 namespace KrLmx::doc {
 
@@ -312,7 +313,7 @@ Document readDocument(std::span<const std::byte> inBytes, ReadGeometry inGeometr
 }
 
 Document readDocumentFile(const std::string& inPath, ReadGeometry inGeometry) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(inPath.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(LmxOs::openForReading(inPath.c_str()), &std::fclose);
     if (!file) {
         const int error = errno;
         throw std::runtime_error("cannot open " + inPath + ": " + std::strerror(error));

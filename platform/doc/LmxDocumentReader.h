@@ -41,7 +41,8 @@ LMXDOC_API Document readDocument(std::span<const std::byte> inBytes,
                                  ReadGeometry inGeometry = ReadGeometry::eAll);
 
 /**
- * The document in the file inPath, which may also be a pipe or a device. The header is checked
+ * The document in the file inPath (UTF-8; on Windows opened by its UTF-16 name), which may also be
+ * a pipe or a device. The header is checked
  * before anything else is read, and no more is read than the counts read so far call for (and, for
  * a regular file, its size holds), so an endless or huge input is refused without being taken in.
  * Throws DocumentError for a malformed document and std::runtime_error (with the system's error

@@ -1,8 +1,9 @@
 // Conversion between numbered code pages and UTF-16 through the platform's two-pass conversion
 // calls: a size query (capacity 0), then the conversion into a buffer of that size.
 //
-// UTF-8 (65001) without flags goes through our own codec on every platform (OsUtf8Codec.h): each
-// maximal ill-formed subpart becomes one U+FFFD, the same on Linux and Windows.
+// UTF-8 (65001, and 0 where the system's code page is UTF-8) goes through our own codec on every
+// platform (OsUtf8Codec.h), with no flags or the precomposed flag, which has nothing to compose in
+// UTF-8: each maximal ill-formed subpart becomes one U+FFFD, the same on Linux and Windows.
 //
 // POSIX: stand-ins for a few numbered pages.
 //   0      the system's code page, which is UTF-8 here
@@ -16,7 +17,8 @@
 //   best-fit mapping. Any other code page fails as a failed conversion does.
 // Win32: every other call is MultiByteToWideChar / WideCharToMultiByte with the page and flags
 //   given, no default character: 0 is the ANSI code page, every installed page is known, and
-//   Windows' own rules apply (best-fit mapping when encoding, MB_PRECOMPOSED refused for UTF-8).
+//   Windows' own rules apply (best-fit mapping when encoding; a page may read a byte as U+0000,
+//   as 20127 reads 0x80, so results count by their length, never up to a NUL).
 #pragma once
 
 namespace LmxOs {

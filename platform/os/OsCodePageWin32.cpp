@@ -1,4 +1,4 @@
-// See OsCodePage.h: MultiByteToWideChar / WideCharToMultiByte, and our codec for UTF-8 without flags.
+// See OsCodePage.h: MultiByteToWideChar / WideCharToMultiByte, and our codec for UTF-8.
 #include "platform/os/OsCodePage.h"
 
 #include <windows.h>
@@ -38,6 +38,11 @@ int finish(size_t inCount) {
     return static_cast<int>(inCount);
 }
 
+/** UTF-8, named or as the ANSI code page of a system set to UTF-8. */
+bool isUtf8(int inCodePage) {
+    return inCodePage == kCodePageUtf8 || (inCodePage == kCodePageSystem && GetACP() == CP_UTF8);
+}
+
 }  // namespace
 
 bool isCodePageKnown(int inCodePage) {
@@ -47,7 +52,9 @@ bool isCodePageKnown(int inCodePage) {
 int multiByteToWide(int inCodePage, unsigned inFlags, const char* inText, int inLength, char16_t* outText,
                     int inCapacity) {
     if (!checkArguments(inText, inLength, outText, inCapacity)) return 0;
-    if (inCodePage == kCodePageUtf8 && inFlags == 0)
+    // Windows refuses MB_PRECOMPOSED for UTF-8 (ERROR_INVALID_FLAGS); there is nothing to compose in
+    // UTF-8, so the flag changes nothing in our codec, as on POSIX.
+    if (isUtf8(inCodePage) && (inFlags & ~kMultiBytePrecomposed) == 0)
         return finish(utf8ToUtf16(inText, static_cast<size_t>(inLength), inCapacity == 0 ? nullptr : outText,
                                   static_cast<size_t>(inCapacity)));
     return MultiByteToWideChar(static_cast<UINT>(inCodePage), inFlags, inText, inLength,
@@ -57,7 +64,7 @@ int multiByteToWide(int inCodePage, unsigned inFlags, const char* inText, int in
 int wideToMultiByte(int inCodePage, unsigned inFlags, const char16_t* inText, int inLength, char* outText,
                     int inCapacity) {
     if (!checkArguments(inText, inLength, outText, inCapacity)) return 0;
-    if (inCodePage == kCodePageUtf8 && inFlags == 0)
+    if (isUtf8(inCodePage) && inFlags == 0)
         return finish(utf16ToUtf8(inText, static_cast<size_t>(inLength), inCapacity == 0 ? nullptr : outText,
                                   static_cast<size_t>(inCapacity)));
     return WideCharToMultiByte(static_cast<UINT>(inCodePage), inFlags, reinterpret_cast<const wchar_t*>(inText),

@@ -150,6 +150,23 @@ TEST(ViewComputations, RollSenseNearTheHalfAndTheFullTurn) {
     }
 }
 
+// The roll's arc cosine is our own, so its last bit is the same on every platform: the C libraries
+// give 1.0303768265243125 (glibc) and 1.0303768265243123 (msvcrt) for this up vector's turn.
+TEST(ViewComputations, RollIsTheNearestDoubleOnEveryPlatform) {
+    const struct {
+        Vertex up;
+        double expected;
+    } cases[] = {
+        {{0.5, 0, 0.3}, -1.0303768265243125},
+        {{-0.5, 0, 0.3}, -5.252808480655274},  // the other sense: 2π less the same turn
+    };
+    for (const auto& c : cases) {
+        XCRevitExtStorage storage;
+        storage.addView("v", true, true, 0, 100, {0, 0, 0}, kSouth, c.up);
+        EXPECT_TRUE(sameDouble(storage.computeRoll(storage.views().at(0)), c.expected)) << c.up.x;
+    }
+}
+
 TEST(ViewComputations, ScaleAndActivityChangeNothing) {
     XCRevitExtStorage storage;
     collectBox(storage, {0, 0, 0}, {10, 20, 5});

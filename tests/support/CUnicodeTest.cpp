@@ -34,6 +34,14 @@ TEST(CUnicode, DecodesIllFormedUtf8AsPythonDoes) {
     }
 }
 
+// The UTF-8 code page goes through our codec everywhere, the precomposed flag of CodeToUTF8 included.
+TEST(CUnicode, Utf8CodePageDecodesAsPythonDoes) {
+    for (const Utf8Case& c : kUtf8Cases) {
+        EXPECT_EQ(CUnicode::CodeToUTF8(c.utf8, 65001), CUnicode::UTF16ToUTF8(c.utf16)) << hex(c.utf8);
+        EXPECT_EQ(CUnicode::UTF8ToCode(c.utf8, 65001), CUnicode::UTF16ToUTF8(c.utf16)) << hex(c.utf8);
+    }
+}
+
 TEST(CUnicode, EncodesUnpairedSurrogatesAsPythonDoes) {
     for (const Utf16Case& c : kUtf16Cases) {
         EXPECT_EQ(CUnicode::UTF16ToUTF8(c.utf16), c.utf8) << hex(c.utf8);

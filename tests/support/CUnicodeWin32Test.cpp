@@ -24,6 +24,21 @@ TEST(CUnicodeWin32, ConvertsThroughThePlatformsCodePages) {
     EXPECT_EQ(CUnicode::UTF8ToSystem("caf\xc3\xa9"), CUnicode::UTF8ToCode("caf\xc3\xa9", ansi));
 }
 
+// What a page gives is kept by its length: 20127 reads 0x80 as U+0000 under Wine, which a NUL search
+// cut the text at. The expectation is the platform's own conversion, encoded unit by unit.
+TEST(CUnicodeWin32, KeepsEveryUnitThePageGivesU0000Included) {
+    for (const std::string bytes : {"\x80", "a\x80" "b", "\x80\xff caf\xe9"}) {
+        wchar_t units[16];
+        const int count = MultiByteToWideChar(20127, MB_PRECOMPOSED, bytes.data(), static_cast<int>(bytes.size()),
+                                              units, 16);
+        ASSERT_EQ(count, static_cast<int>(bytes.size()));
+        char expected[64];
+        const int length = WideCharToMultiByte(CP_UTF8, 0, units, count, expected, sizeof expected, nullptr, nullptr);
+        ASSERT_GT(length, 0);
+        EXPECT_EQ(CUnicode::CodeToUTF8(bytes.c_str(), 20127), std::string(expected, static_cast<size_t>(length)));
+    }
+}
+
 TEST(CUnicodeWin32, ShortNamesNameTheSameFileAndFallBackToTheSystemCodePage) {
     char folder[MAX_PATH];
     ASSERT_GT(GetTempPathA(MAX_PATH, folder), 0u);

@@ -59,14 +59,19 @@ TEST(OsCodePage, Utf8ReplacesEachMaximalIllFormedSubpart) {
         {"\xf4\x90\x80\x80", u"\xfffd\xfffd\xfffd\xfffd"},  // above U+10FFFF
         {"\xf0\x9f\x98", u"\xfffd"},                        // a cut sequence is one subpart
         {"\xf0\x9f\x98\x80", u"\xd83d\xde00"},
+        {"\xe0\x80\x80", u"\xfffd\xfffd\xfffd"},            // overlong: no byte starts a longer subpart
     };
-    for (const Case& c : cases) {
-        const int length = static_cast<int>(c.bytes.size());
-        const int size = LmxOs::multiByteToWide(LmxOs::kCodePageUtf8, 0, c.bytes.data(), length, nullptr, 0);
-        ASSERT_EQ(size, static_cast<int>(c.units.size()));
-        std::u16string out(static_cast<size_t>(size), u'\0');
-        EXPECT_EQ(LmxOs::multiByteToWide(LmxOs::kCodePageUtf8, 0, c.bytes.data(), length, out.data(), size), size);
-        EXPECT_EQ(out, c.units);
+    // The precomposed flag has nothing to compose in UTF-8 and changes nothing.
+    for (const unsigned flags : {0u, LmxOs::kMultiBytePrecomposed}) {
+        for (const Case& c : cases) {
+            const int length = static_cast<int>(c.bytes.size());
+            const int size = LmxOs::multiByteToWide(LmxOs::kCodePageUtf8, flags, c.bytes.data(), length, nullptr, 0);
+            ASSERT_EQ(size, static_cast<int>(c.units.size())) << flags;
+            std::u16string out(static_cast<size_t>(size), u'\0');
+            EXPECT_EQ(LmxOs::multiByteToWide(LmxOs::kCodePageUtf8, flags, c.bytes.data(), length, out.data(), size),
+                      size);
+            EXPECT_EQ(out, c.units) << flags;
+        }
     }
     // An unpaired surrogate on the way back.
     const std::u16string units = u"a\xd800" u"b\xdc00";

@@ -1,14 +1,19 @@
 // lmx-inspect FILE [--summary]: prints an LMX document as JSON on standard output.
 // Exit status: 0 printed, 1 the file could not be read, is not a well-formed document, or the JSON
 // could not be written in full; 2 bad usage.
+// On Windows the arguments are taken wide and the file is opened by its UTF-16 name, so that any
+// name opens, not only those of the ANSI code page; texts on standard error are UTF-8.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/doc/LmxDocumentReader.h"
+#include "platform/os/OsUtf8Codec.h"
 #include "tools/document-json/DocumentJson.h"
 
 namespace {
@@ -30,14 +35,13 @@ bool writeAll(const std::string& inText) {
     return written && flushed && clean && closed;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/** The tool, given its arguments without the program's name. */
+int run(const std::vector<std::string>& inArgs) {
     std::string file;
     bool summary = false;
-    bool usable = argc >= 2 && argc <= 3;
-    for (int i = 1; usable && i < argc; ++i) {
-        const std::string arg = argv[i];
+    bool usable = inArgs.size() >= 1 && inArgs.size() <= 2;
+    for (size_t i = 0; usable && i < inArgs.size(); ++i) {
+        const std::string& arg = inArgs[i];
         if (arg == "--summary" && !summary) {
             summary = true;
         } else if (!arg.empty() && arg[0] != '-' && file.empty()) {
@@ -67,3 +71,22 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const auto* units = reinterpret_cast<const char16_t*>(argv[i]);
+        const size_t length = std::wcslen(argv[i]);
+        std::string arg(LmxOs::utf16ToUtf8(units, length, nullptr, 0), '\0');
+        LmxOs::utf16ToUtf8(units, length, arg.data(), arg.size());
+        args.push_back(std::move(arg));
+    }
+    return run(args);
+}
+#else
+int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -1,0 +1,8 @@
+// See OsInputFile.h: fopen.
+#include "platform/os/OsInputFile.h"
+
+namespace LmxOs {
+
+std::FILE* openForReading(const char* inUtf8Path) { return std::fopen(inUtf8Path, "rb"); }
+
+}  // namespace LmxOs
