@@ -1,6 +1,8 @@
 // See OffscreenRenderer.h.
 #include "tools/lmx-render/OffscreenRenderer.h"
 
+// Buffer objects (OpenGL 1.5), which libOSMesa exports.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/osmesa.h>
 
 #include <algorithm>
@@ -22,10 +24,23 @@ constexpr double kFarthest = 1e38;
 /** The most vertices one draw call takes, a whole number of triangles. */
 constexpr std::size_t kMostVertices = std::size_t{3} << 28;
 
+/**
+ * Mesa keeps every triangle drawn, sorted into the picture's tiles, until the picture is flushed:
+ * flushing after about this many vertices bounds that memory, however often a definition is drawn.
+ */
+constexpr std::size_t kVerticesPerFlush = std::size_t{3} << 18;
+std::size_t g_sinceFlush = 0;
+
 void drawTriangles(std::size_t inFirst, std::size_t inCount) {
-    for (std::size_t done = 0; done < inCount; done += kMostVertices)
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(inFirst + done),
-                     static_cast<GLsizei>(std::min(kMostVertices, inCount - done)));
+    for (std::size_t done = 0; done < inCount; done += kMostVertices) {
+        const std::size_t count = std::min(kMostVertices, inCount - done);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(inFirst + done), static_cast<GLsizei>(count));
+        g_sinceFlush += count;
+        if (g_sinceFlush >= kVerticesPerFlush) {
+            glFlush();
+            g_sinceFlush = 0;
+        }
+    }
 }
 
 }  // namespace
@@ -42,14 +57,24 @@ OffscreenRenderer::OffscreenRenderer(int inWidth, int inHeight) : m_width(inWidt
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
+    releaseBuffers();
     OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     OSMesaDestroyContext(m_context);
+}
+
+void OffscreenRenderer::releaseBuffers() {
+    if (!m_buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(m_buffers.size()), m_buffers.data());
+    m_buffers.clear();
 }
 
 void OffscreenRenderer::setScene(const view::SceneMesh& inScene) {
     m_scene = &inScene;
     m_normals.assign(inScene.definitions.size(), {});
     m_positions.assign(inScene.definitions.size(), {});
+    // Per definition a buffer of positions and one of normals, which every instance draws from.
+    releaseBuffers();
+    m_buffers.resize(2 * inScene.definitions.size());
+    if (!m_buffers.empty()) glGenBuffers(static_cast<GLsizei>(m_buffers.size()), m_buffers.data());
     for (std::size_t d = 0; d < inScene.definitions.size(); ++d) {
         const std::vector<Vec3>& corners = inScene.definitions[d].corners;
         std::vector<float>& normals = m_normals[d];
@@ -64,7 +89,10 @@ void OffscreenRenderer::setScene(const view::SceneMesh& inScene) {
             }
         }
         m_positions[d].resize(corners.size() * 3);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * d + 1]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(normals.size() * sizeof(float)), normals.data(), GL_STATIC_DRAW);
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 std::vector<OffscreenRenderer::Slice> OffscreenRenderer::slices(const view::ViewFrame& inView, double inNearest,
@@ -94,8 +122,10 @@ void OffscreenRenderer::drawOpaque() {
     glDisableClientState(GL_COLOR_ARRAY);
     for (const view::Shape& shape : m_scene->shapes) {
         const view::DefinitionMesh& definition = m_scene->definitions[shape.definition];
-        glVertexPointer(3, GL_FLOAT, 0, m_positions[shape.definition].data());
-        glNormalPointer(GL_FLOAT, 0, m_normals[shape.definition].data());
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * shape.definition]);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * shape.definition + 1]);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
         for (std::size_t slot = 0; slot < shape.materialCount; ++slot) {
             const view::Material& m = m_scene->materials[shape.firstMaterial + slot];
             const view::TriangleRange range = definition.rangeOf(slot, shape.materialCount);
@@ -105,6 +135,7 @@ void OffscreenRenderer::drawOpaque() {
             for (std::size_t i = 0; i < shape.instanceCount; ++i) drawTriangles(3 * range.first, 3 * range.count);
         }
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void OffscreenRenderer::drawTranslucent(const view::ViewFrame& inView) {
@@ -195,7 +226,11 @@ OffscreenRenderer::Picture OffscreenRenderer::render(const view::ViewFrame& inVi
                 to[3 * c + 1] = static_cast<float>(p.y);
                 to[3 * c + 2] = static_cast<float>(p.z);
             }
+            glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * d]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_positions[d].size() * sizeof(float)),
+                         m_positions[d].data(), GL_STREAM_DRAW);
         }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     if (!inView.problem.empty()) {
         picture.nothingDrawn = "the view cannot be drawn: " + inView.problem;

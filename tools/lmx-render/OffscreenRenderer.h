@@ -55,6 +55,7 @@ private:
         double far;
     };
     std::vector<Slice> slices(const view::ViewFrame& inView, double inNearest, double inFarthest) const;
+    void releaseBuffers();
     void drawOpaque();
     void drawTranslucent(const view::ViewFrame& inView);
 
@@ -66,6 +67,8 @@ private:
     /** Per definition: a normal per corner, and the corners in metres from the eye of the view drawn. */
     std::vector<std::vector<float>> m_normals;
     std::vector<std::vector<float>> m_positions;
+    /** The OpenGL buffers of those: positions of definition d at 2d, its normals at 2d + 1. */
+    std::vector<unsigned int> m_buffers;
 };
 
 }  // namespace KrLmx::render
