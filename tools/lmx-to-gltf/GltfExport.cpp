@@ -100,6 +100,8 @@ public:
             bufferView.buffer = 0;
             bufferView.byteOffset = buffer.data.size();
             bufferView.byteLength = definition.corners.size() * 3 * sizeof(float);
+            // The runs' accessors share the view, which glTF allows only with its stride given.
+            bufferView.byteStride = 3 * sizeof(float);
             bufferView.target = TINYGLTF_TARGET_ARRAY_BUFFER;
             m_model.bufferViews.push_back(bufferView);
 
