@@ -5,11 +5,11 @@ set -euo pipefail
 
 # The Windows build: the mingw-w64 cross compiler (posix threads) and Wine to run its tests;
 # googletest brings the sources the cross build compiles GoogleTest from. The view tools: tinygltf,
-# OSMesa, stb's PNG writer, and Node.js for the glTF validator.
+# OSMesa, stb's PNG writer, Node.js for the glTF validator, and GNU time for their memory figures.
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libmeshoptimizer-dev nlohmann-json3-dev googletest
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
-          pkg-config libtinygltf-dev libosmesa6-dev libstb-dev nodejs)
+          pkg-config libtinygltf-dev libosmesa6-dev libstb-dev nodejs time)
 # npm comes with some builds of nodejs and is a package of its own in others.
 command -v npm >/dev/null || packages+=(npm)
 # The managed checks: Mono runs the net48 package consumer (mono-devel holds Mono's netstandard.dll,

@@ -2,9 +2,10 @@
 # The view tools' checks that need the sample host and the glTF validator, after tools/test-native.sh
 # (build/: lmx-render, lmx-to-gltf, lmx-inspect) and tools/test-samples.sh: the main command with
 # --pictures leaves a PNG per view of the sample house; the Khronos glTF validator finds no error in
-# the sample house and a fixture building as lmx-to-gltf writes them; and the render and conversion
-# times of the largest fixture building are printed (figures, not limits). LMX_BUILD_DIR names
-# another build.
+# the sample house, a fixture building and the hostile documents of tests/view (stray points, views
+# no camera can show, nothing at all, many instances) as lmx-to-gltf writes them; and the render and
+# conversion times of a fixture building and the peak memory and file size of 10,000 instances are
+# printed (figures, not limits). LMX_BUILD_DIR names another build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -14,8 +15,9 @@ build="${LMX_BUILD_DIR:-$root/build}"
 render="$build/tools/lmx-render/lmx-render"
 to_gltf="$build/tools/lmx-to-gltf/lmx-to-gltf"
 inspect="$build/tools/document-json/lmx-inspect"
+documents="$build/tests/view/lmx_view_documents"
 sample="$root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
-for file in "$render" "$to_gltf" "$inspect" "$sample"; do
+for file in "$render" "$to_gltf" "$inspect" "$documents" "$sample"; do
   if [ ! -e "$file" ]; then
     echo "test-view: $file is missing: run tools/test-native.sh and tools/test-samples.sh first" >&2
     exit 1
@@ -58,12 +60,27 @@ start=$(date +%s.%N)
 "$to_gltf" "$work/$building.lmx" "$work/$building.glb"
 end=$(date +%s.%N)
 "$to_gltf" "$work/$building.lmx" "$work/$building.gltf"
+# Documents no host sends: every one must still give a valid file (what is left out is said on
+# standard error, which the native tests check).
+mkdir "$work/hostile"
+"$documents" "$work/hostile" 1000
+for doc in "$work"/hostile/*.lmx; do
+  "$to_gltf" "$doc" "${doc%.lmx}.glb" 2>/dev/null
+  "$to_gltf" "$doc" "${doc%.lmx}.gltf" 2>/dev/null
+done
 node tests/view/validate-gltf.js "$validator" "$work/house.glb" "$work/house.gltf" "$work/$building.glb" \
-  "$work/$building.gltf"
+  "$work/$building.gltf" "$work"/hostile/*.glb "$work"/hostile/*.gltf
 
 echo "test-view: figures for $building ($(nproc) cores; not checked)"
 echo "  lmx-to-gltf to .glb: $(awk "BEGIN { printf \"%.3f\", $end - $start }") s"
 LMX_RENDER_TIMES=1 "$render" "$work/$building.lmx" --out "$work/building-pictures" --width 1280 --height 720 |
   sed 's/^/  render 1280x720: /'
+# Many instances of one definition: memory and file size follow the document, not what it expands to.
+"$documents" "$work" 10000
+peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+echo "  10,000 instances, document $(stat -c %s "$work/instances-10000.lmx") bytes:" \
+  "lmx-to-gltf peak $(peak "$to_gltf" "$work/instances-10000.lmx" "$work/instances.glb") KiB," \
+  ".glb $(stat -c %s "$work/instances.glb") bytes;" \
+  "lmx-render peak $(peak "$render" "$work/instances-10000.lmx" --out "$work/instances") KiB"
 
 echo "test-view: all view tool checks passed"

@@ -3,8 +3,9 @@
 # build's own packages once (build-win/deps), configures the mingw preset into build-win/, gives
 # Wine a prefix of its own there, mounts a small file system that fills up for real, and runs the
 # native test suite under wine64 through CTest. Then a document exported through liblmxexporter.dll
-# must read back the same with the Windows and the Linux lmx-inspect, and the same call scripts
-# played on both platforms must give the same statuses, texts and documents.
+# must read back the same with the Windows and the Linux lmx-inspect, lmx-to-gltf.exe must write
+# what the Linux lmx-to-gltf writes, for it and for documents with what it leaves out, and the same
+# call scripts played on both platforms must give the same statuses, texts and documents.
 #   LMX_JOBS  parallel jobs (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,6 +82,34 @@ if ! cmp -s <(mask "$work/linux.json") <(mask "$work/linux-export.json"); then
   exit 1
 fi
 step "the document written on Windows reads the same with both lmx-inspect and matches the Linux export"
+
+# lmx-to-gltf.exe against the Linux build's: the same buffer byte for byte and the same JSON (numbers
+# to the last places, where the two C libraries' sines may differ), for the exported document and
+# documents with a face and views to leave out (made by the Linux build's generator of tests/view).
+win() { echo "Z:${1//\//\\}"; }
+for target in lmx-to-gltf lmx_view_documents; do
+  cmake --build "$root/build" --target "$target" >/dev/null
+done
+"$root/build/tests/view/lmx_view_documents" "$work"
+for doc in windows corner-nan bad-views nothing; do
+  tools/wine-run.sh "$build/bin/lmx-to-gltf.exe" "$(win "$work/$doc.lmx")" "$(win "$work/$doc-windows.glb")" \
+    2>"$work/$doc-windows.err" || { cat "$work/$doc-windows.err" >&2; exit 1; }
+  "$root/build/tools/lmx-to-gltf/lmx-to-gltf" "$work/$doc.lmx" "$work/$doc-linux.glb" 2>"$work/$doc-linux.err"
+  node tests/view/compare-glb.js "$work/$doc-windows.glb" "$work/$doc-linux.glb"
+  # The same lines on standard error, the document's path aside.
+  if ! cmp -s <(sed 's/^[^:]*: .*\.lmx: //' "$work/$doc-windows.err" | tr -d '\r') <(sed 's/^[^:]*: .*\.lmx: //' "$work/$doc-linux.err"); then
+    echo "test-windows: lmx-to-gltf.exe and lmx-to-gltf said different things of $doc.lmx" >&2
+    exit 1
+  fi
+done
+# A target it cannot write: exit 1, one line, nothing left in the folder.
+if tools/wine-run.sh "$build/bin/lmx-to-gltf.exe" "$(win "$work/windows.lmx")" "$(win "$work/no-such-folder/out.glb")" \
+  2>"$work/fail.err"; then
+  echo "test-windows: lmx-to-gltf.exe wrote into a missing folder" >&2
+  exit 1
+fi
+[ "$(wc -l <"$work/fail.err")" -eq 1 ] || { cat "$work/fail.err" >&2; exit 1; }
+step "lmx-to-gltf.exe writes what the Linux lmx-to-gltf writes"
 
 # The same call scripts on both platforms (tests/compare): statuses, failure texts and documents
 # (identifiers masked) must agree byte for byte, but where a file-system rule lets them differ.

@@ -68,12 +68,12 @@ public static class SampleCommand
             // An option this program does not know arrives as the model argument.
             if (modelPath is not null && modelPath.StartsWith('-') && !File.Exists(modelPath))
             {
-                error.WriteLine($"{ProgramName}: unknown option '{modelPath}' (see --help)");
+                error.WriteLine($"{ProgramName}: unknown option '{PrintableText.Of(modelPath)}' (see --help)");
                 return 1;
             }
             if (parsed.Errors.Count > 0)
             {
-                error.WriteLine($"{ProgramName}: {string.Join("; ", parsed.Errors.Select(e => e.Message))} (see --help)");
+                error.WriteLine($"{ProgramName}: {PrintableText.Of(string.Join("; ", parsed.Errors.Select(e => e.Message)))} (see --help)");
                 return 1;
             }
         }
@@ -82,6 +82,12 @@ public static class SampleCommand
             return parsed.Invoke(new InvocationConfiguration { Output = output, Error = error });
         }
 
+        string? picturesFolder = parsed.GetValue(pictures);
+        if (picturesFolder is { Length: 0 })
+        {
+            error.WriteLine($"{ProgramName}: --pictures needs a folder name (see --help)");
+            return 1;
+        }
         var sun = new SunLocation(parsed.GetValue(latitude), parsed.GetValue(longitude), parsed.GetValue(timeZone));
         IExportProgress progress = outputIsTerminal ? new TerminalProgressBar(output, columns) : new PlainProgress(output);
         try
@@ -89,11 +95,11 @@ public static class SampleCommand
             ExportReport report = Execute(modelPath, parsed.GetValue(outputFile), sun, progress, out TimeSpan elapsed);
             progress.End();
             PrintSummary(output, report, elapsed);
-            if (parsed.GetValue(pictures) is string folder)
+            if (picturesFolder is not null)
             {
-                foreach (string picture in ViewPictures.Render(report.OutputPath, folder))
+                foreach (string picture in ViewPictures.Render(report.OutputPath, picturesFolder))
                 {
-                    output.WriteLine($"  picture       {picture}");
+                    output.WriteLine($"  picture       {PrintableText.Of(picture)}");
                 }
             }
             return 0;
@@ -102,7 +108,7 @@ public static class SampleCommand
         {
             progress.End();
             string message = e is SampleException ? e.Message : SampleException.FirstLine(e.Message);
-            error.WriteLine($"{ProgramName}: {message}");
+            error.WriteLine($"{ProgramName}: {PrintableText.Of(message)}");
             return 1;
         }
     }
@@ -144,11 +150,11 @@ public static class SampleCommand
 
     private static void PrintSummary(TextWriter output, ExportReport r, TimeSpan elapsed)
     {
-        output.WriteLine($"Exported {r.ModelName} to {r.OutputPath} in {elapsed.TotalSeconds:0.00} s");
+        output.WriteLine($"Exported {PrintableText.Of(r.ModelName)} to {PrintableText.Of(r.OutputPath)} in {elapsed.TotalSeconds:0.00} s");
         output.WriteLine($"  triangles     {r.Triangles:N0} ({r.MeshTriangles:N0} in {r.Meshes:N0} meshes, {r.FreeTriangles:N0} free)");
         output.WriteLine($"  vertices      {r.Vertices:N0} sent");
         output.WriteLine($"  materials     {r.Materials:N0}");
-        output.WriteLine($"  views         {r.Views:N0}{(r.ActiveView is null ? "" : $" (active: {r.ActiveView})")}");
+        output.WriteLine($"  views         {r.Views:N0}{(r.ActiveView is null ? "" : $" (active: {PrintableText.Of(r.ActiveView)})")}");
         output.WriteLine($"  sun settings  {r.SunSettings:N0}");
         output.WriteLine($"  file          {r.OutputBytes:N0} bytes ({FormatSize(r.OutputBytes)})");
     }

@@ -24,7 +24,10 @@ public static class ViewPictures
         }
     }
 
-    /// <summary>Renders every view of <paramref name="documentPath"/> into <paramref name="folder"/>; gives the pictures' paths.</summary>
+    /// <summary>
+    /// Renders every view of <paramref name="documentPath"/> into <paramref name="folder"/> (not
+    /// empty); gives the pictures' paths as lmx-render prints them, control characters written out.
+    /// </summary>
     /// <exception cref="SampleException">lmx-render is missing or failed; the message is its one line.</exception>
     public static IReadOnlyList<string> Render(string documentPath, string folder)
     {
@@ -40,7 +43,9 @@ public static class ViewPictures
             RedirectStandardOutput = true,
             RedirectStandardError = true,
         };
-        start.ArgumentList.Add(documentPath);
+        // The document as a full path, so that no name (one starting with '-') reads as an option;
+        // the folder is the value of --out, taken as it stands.
+        start.ArgumentList.Add(Path.GetFullPath(documentPath));
         start.ArgumentList.Add("--out");
         start.ArgumentList.Add(folder);
 

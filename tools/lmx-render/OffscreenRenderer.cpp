@@ -1,6 +1,8 @@
 // See OffscreenRenderer.h.
 #include "tools/lmx-render/OffscreenRenderer.h"
 
+// Buffer objects (OpenGL 1.5), which libOSMesa exports.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/osmesa.h>
 
 #include <algorithm>
@@ -16,6 +18,31 @@ namespace {
 
 using view::Vec3;
 
+constexpr double kMetresPerUnit = 0.01;
+/** Beyond this many metres nothing is drawn: the depth range stays within single precision. */
+constexpr double kFarthest = 1e38;
+/** The most vertices one draw call takes, a whole number of triangles. */
+constexpr std::size_t kMostVertices = std::size_t{3} << 28;
+
+/**
+ * Mesa keeps every triangle drawn, sorted into the picture's tiles, until the picture is flushed:
+ * flushing after about this many vertices bounds that memory, however often a definition is drawn.
+ */
+constexpr std::size_t kVerticesPerFlush = std::size_t{3} << 18;
+std::size_t g_sinceFlush = 0;
+
+void drawTriangles(std::size_t inFirst, std::size_t inCount) {
+    for (std::size_t done = 0; done < inCount; done += kMostVertices) {
+        const std::size_t count = std::min(kMostVertices, inCount - done);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(inFirst + done), static_cast<GLsizei>(count));
+        g_sinceFlush += count;
+        if (g_sinceFlush >= kVerticesPerFlush) {
+            glFlush();
+            g_sinceFlush = 0;
+        }
+    }
+}
+
 }  // namespace
 
 OffscreenRenderer::OffscreenRenderer(int inWidth, int inHeight) : m_width(inWidth), m_height(inHeight) {
@@ -30,141 +57,243 @@ OffscreenRenderer::OffscreenRenderer(int inWidth, int inHeight) : m_width(inWidt
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
+    releaseBuffers();
     OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     OSMesaDestroyContext(m_context);
 }
 
-void OffscreenRenderer::setScene(const view::SceneMesh& inScene) {
-    m_low = inScene.low;
-    m_high = inScene.high;
-    m_origin = (inScene.low + inScene.high) * 0.5;
-    m_opaque.clear();
-    m_translucent.clear();
-    for (std::size_t m = 0; m < inScene.triangles.size(); ++m) {
-        const view::Material& material = inScene.materials[m];
-        std::vector<Vertex>& target = material.translucent() ? m_translucent : m_opaque;
-        const std::vector<Vec3>& corners = inScene.triangles[m];
-        for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
-            const Vec3 a = corners[i] - m_origin;
-            const Vec3 b = corners[i + 1] - m_origin;
-            const Vec3 c = corners[i + 2] - m_origin;
-            const Vec3 n = view::normalized(view::cross(b - a, c - a));
-            for (const Vec3& p : {a, b, c}) {
-                target.push_back(Vertex{
-                    {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)},
-                    {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)},
-                    {static_cast<float>(material.red), static_cast<float>(material.green),
-                     static_cast<float>(material.blue), static_cast<float>(material.alpha)}});
-            }
-        }
-    }
+void OffscreenRenderer::releaseBuffers() {
+    if (!m_buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(m_buffers.size()), m_buffers.data());
+    m_buffers.clear();
 }
 
-std::vector<std::uint8_t> OffscreenRenderer::render(const view::ViewFrame& inView) {
-    const Vec3 eye = inView.eye - m_origin;
-    const Vec3& s = inView.sight;
-    const Vec3& u = inView.up;
-    const Vec3& r = inView.right;
-
-    // The depth range: what the scene's box spans along the line of sight.
-    double nearest = std::numeric_limits<double>::infinity();
-    double farthest = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner{(i & 4) ? m_high.x : m_low.x, (i & 2) ? m_high.y : m_low.y, (i & 1) ? m_high.z : m_low.z};
-        const double d = view::dot(corner - m_origin - eye, s);
-        nearest = std::min(nearest, d);
-        farthest = std::max(farthest, d);
+void OffscreenRenderer::setScene(const view::SceneMesh& inScene) {
+    m_scene = &inScene;
+    m_normals.assign(inScene.definitions.size(), {});
+    m_positions.assign(inScene.definitions.size(), {});
+    // Per definition a buffer of positions and one of normals, which every instance draws from.
+    releaseBuffers();
+    m_buffers.resize(2 * inScene.definitions.size());
+    if (!m_buffers.empty()) glGenBuffers(static_cast<GLsizei>(m_buffers.size()), m_buffers.data());
+    for (std::size_t d = 0; d < inScene.definitions.size(); ++d) {
+        const std::vector<Vec3>& corners = inScene.definitions[d].corners;
+        std::vector<float>& normals = m_normals[d];
+        normals.resize(corners.size() * 3);
+        for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+            const Vec3 n = view::normalized(view::cross(corners[i + 1] - corners[i], corners[i + 2] - corners[i]));
+            for (std::size_t k = 0; k < 3; ++k) {
+                float* to = normals.data() + 3 * (i + k);
+                to[0] = static_cast<float>(n.x);
+                to[1] = static_cast<float>(n.y);
+                to[2] = static_cast<float>(n.z);
+            }
+        }
+        m_positions[d].resize(corners.size() * 3);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * d + 1]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(normals.size() * sizeof(float)), normals.data(), GL_STATIC_DRAW);
     }
-    const double far = std::max(farthest, 0.0) * 1.01 + 1.0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
+std::vector<OffscreenRenderer::Slice> OffscreenRenderer::slices(const view::ViewFrame& inView, double inNearest,
+                                                                double inFarthest) const {
+    // A 24-bit depth buffer tells surfaces apart to about a thousandth of their distance over a range
+    // of kSliceRatio; a scene deeper than that (a stray point far away) is drawn in several ranges,
+    // the farthest first, each over a cleared depth buffer.
+    constexpr double kSliceRatio = 1e4;
+    // A centimetre, or less for a scene smaller than a metre, is as near as a view shows.
+    const double lowest = std::max(inNearest * 0.99, std::min(0.01, inFarthest / kSliceRatio));
+    const double far = std::min(inFarthest * 1.01 + 0.01, kFarthest);
+    std::vector<Slice> out;
+    if (!(inFarthest > 0.0) || lowest >= far) return out;
+    for (double from = lowest;;) {
+        const double to = std::min(from * kSliceRatio, far);
+        out.push_back({from, to});
+        if (to >= far) break;
+        from = to;
+    }
+    // A parallel view shows everything in front of its position.
+    if (!inView.perspective && inNearest <= 0.0) out.front().near = 0.0;
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void OffscreenRenderer::drawOpaque() {
+    glDisableClientState(GL_COLOR_ARRAY);
+    for (const view::Shape& shape : m_scene->shapes) {
+        const view::DefinitionMesh& definition = m_scene->definitions[shape.definition];
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * shape.definition]);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * shape.definition + 1]);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+        for (std::size_t slot = 0; slot < shape.materialCount; ++slot) {
+            const view::Material& m = m_scene->materials[shape.firstMaterial + slot];
+            const view::TriangleRange range = definition.rangeOf(slot, shape.materialCount);
+            if (m.translucent() || range.count == 0) continue;
+            glColor4f(static_cast<float>(m.red), static_cast<float>(m.green), static_cast<float>(m.blue),
+                      static_cast<float>(m.alpha));
+            for (std::size_t i = 0; i < shape.instanceCount; ++i) drawTriangles(3 * range.first, 3 * range.count);
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void OffscreenRenderer::drawTranslucent(const view::ViewFrame& inView) {
+    // Per definition, its triangles from back to front by the depth of their centres.
+    std::vector<std::vector<std::size_t>> orders(m_scene->definitions.size());
+    auto orderOf = [&](std::size_t d) -> const std::vector<std::size_t>& {
+        std::vector<std::size_t>& order = orders[d];
+        if (!order.empty()) return order;
+        const std::vector<float>& p = m_positions[d];
+        const std::size_t count = p.size() / 9;
+        std::vector<double> depth(count);
+        for (std::size_t t = 0; t < count; ++t) {
+            const float* c = p.data() + 9 * t;
+            const Vec3 centre{(c[0] + c[3] + c[6]) / 3.0, (c[1] + c[4] + c[7]) / 3.0, (c[2] + c[5] + c[8]) / 3.0};
+            depth[t] = view::dot(centre, inView.sight);
+        }
+        order.resize(count);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+        return order;
+    };
+
+    std::vector<Vertex> sorted;
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const view::Shape& shape : m_scene->shapes) {
+        const view::DefinitionMesh& definition = m_scene->definitions[shape.definition];
+        const view::Material* materials = m_scene->materials.data() + shape.firstMaterial;
+        // The material each run draws with, if it is translucent.
+        std::vector<const view::Material*> runMaterial(definition.runMaterial.size(), nullptr);
+        bool any = false;
+        for (std::size_t slot = 0; slot < shape.materialCount; ++slot) {
+            if (!materials[slot].translucent()) continue;
+            const auto [first, last] = definition.runsOf(slot, shape.materialCount);
+            for (std::size_t r = first; r < last; ++r) runMaterial[r] = &materials[slot];
+            any = any || first < last;
+        }
+        if (!any) continue;
+
+        const std::vector<float>& positions = m_positions[shape.definition];
+        const std::vector<float>& normals = m_normals[shape.definition];
+        sorted.clear();
+        for (const std::size_t t : orderOf(shape.definition)) {
+            const auto run = static_cast<std::size_t>(
+                std::upper_bound(definition.runStart.begin(), definition.runStart.end(), t) - definition.runStart.begin() - 1);
+            const view::Material* m = runMaterial[run];
+            if (m == nullptr) continue;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const float* p = positions.data() + 9 * t + 3 * k;
+                const float* n = normals.data() + 9 * t + 3 * k;
+                sorted.push_back(Vertex{{p[0], p[1], p[2]},
+                                        {n[0], n[1], n[2]},
+                                        {static_cast<float>(m->red), static_cast<float>(m->green),
+                                         static_cast<float>(m->blue), static_cast<float>(m->alpha)}});
+            }
+        }
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), sorted[0].position);
+        glNormalPointer(GL_FLOAT, sizeof(Vertex), sorted[0].normal);
+        glColorPointer(4, GL_FLOAT, sizeof(Vertex), sorted[0].colour);
+        for (std::size_t i = 0; i < shape.instanceCount; ++i) drawTriangles(0, sorted.size());
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+OffscreenRenderer::Picture OffscreenRenderer::render(const view::ViewFrame& inView) {
+    Picture picture;
     glViewport(0, 0, m_width, m_height);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    const double aspect = static_cast<double>(m_width) / m_height;
-    if (inView.perspective) {
-        const double near = std::max(nearest * 0.99, far * 1e-4);
-        const double top = near * std::tan(inView.verticalFov * 0.5);
-        glFrustum(-top * aspect, top * aspect, -top, top, near, far);
-    } else {
-        // The square of side size fits the picture: it spans the picture's shorter side.
-        const double half = inView.size * 0.5;
-        const double halfWidth = aspect >= 1.0 ? half * aspect : half;
-        const double halfHeight = aspect >= 1.0 ? half : half / aspect;
-        glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, 0.0, far);
-    }
-
-    // The light is given in eye space, before the view transform.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat toLight[4] = {-0.35f, 0.55f, 0.75f, 0.0f};
-    const GLfloat ambient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    const GLfloat diffuse[4] = {0.6f, 0.6f, 0.6f, 1.0f};
-    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, toLight);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glShadeModel(GL_FLAT);
-    glDisable(GL_CULL_FACE);
-
-    // Rows: right, up, and the view's -Z along the line of sight.
-    const double view[16] = {r.x, u.x, -s.x, 0.0, r.y, u.y, -s.y, 0.0, r.z, u.z, -s.z, 0.0,
-                             -view::dot(r, eye), -view::dot(u, eye), view::dot(s, eye), 1.0};
-    glLoadMatrixd(view);
-
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    auto draw = [](const std::vector<Vertex>& vertices) {
-        if (vertices.empty()) return;
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), vertices[0].position);
-        glNormalPointer(GL_FLOAT, sizeof(Vertex), vertices[0].normal);
-        glColorPointer(4, GL_FLOAT, sizeof(Vertex), vertices[0].colour);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    };
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    draw(m_opaque);
-
-    if (!m_translucent.empty()) {
-        // Back to front by the depth of each triangle's centre; they test depth but do not write it.
-        const std::size_t count = m_translucent.size() / 3;
-        std::vector<double> depth(count);
-        for (std::size_t t = 0; t < count; ++t) {
-            Vec3 centre;
-            for (std::size_t k = 0; k < 3; ++k) {
-                const float* p = m_translucent[3 * t + k].position;
-                centre = centre + Vec3{p[0], p[1], p[2]};
+    // Positions in metres from the eye: single precision is finest where the view looks from, and no
+    // point far off (a stray corner) moves the others.
+    double nearest = std::numeric_limits<double>::infinity();
+    double farthest = -std::numeric_limits<double>::infinity();
+    if (m_scene != nullptr && inView.problem.empty()) {
+        for (std::size_t d = 0; d < m_scene->definitions.size(); ++d) {
+            const std::vector<Vec3>& corners = m_scene->definitions[d].corners;
+            float* to = m_positions[d].data();
+            for (std::size_t c = 0; c < corners.size(); ++c) {
+                const Vec3 p = (corners[c] - inView.eye) * kMetresPerUnit;
+                const double depth = view::dot(p, inView.sight);
+                nearest = std::min(nearest, depth);
+                farthest = std::max(farthest, depth);
+                to[3 * c] = static_cast<float>(p.x);
+                to[3 * c + 1] = static_cast<float>(p.y);
+                to[3 * c + 2] = static_cast<float>(p.z);
             }
-            depth[t] = view::dot(centre * (1.0 / 3.0) - eye, s);
+            glBindBuffer(GL_ARRAY_BUFFER, m_buffers[2 * d]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_positions[d].size() * sizeof(float)),
+                         m_positions[d].data(), GL_STREAM_DRAW);
         }
-        std::vector<std::size_t> order(count);
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
-        std::vector<Vertex> sorted;
-        sorted.reserve(m_translucent.size());
-        for (std::size_t t : order)
-            for (std::size_t k = 0; k < 3; ++k) sorted.push_back(m_translucent[3 * t + k]);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (!inView.problem.empty()) {
+        picture.nothingDrawn = "the view cannot be drawn: " + inView.problem;
+    } else if (m_scene == nullptr || m_scene->definitions.empty()) {
+        picture.nothingDrawn = "the document has no face to draw";
+    }
+    const std::vector<Slice> ranges = picture.nothingDrawn.empty() ? slices(inView, nearest, farthest) : std::vector<Slice>{};
+    if (picture.nothingDrawn.empty() && ranges.empty()) picture.nothingDrawn = "no face lies in front of the view";
 
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        draw(sorted);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+    if (picture.nothingDrawn.empty()) {
+        const Vec3& s = inView.sight;
+        const Vec3& u = inView.up;
+        const Vec3& r = inView.right;
+        // The light is given in eye space, before the view transform.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const GLfloat toLight[4] = {-0.35f, 0.55f, 0.75f, 0.0f};
+        const GLfloat ambient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+        const GLfloat diffuse[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+        const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, toLight);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_NORMALIZE);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+        glShadeModel(GL_FLAT);
+        glDisable(GL_CULL_FACE);
+
+        // Rows: right, up, and the view's -Z along the line of sight; the eye is the origin.
+        const double view[16] = {r.x, u.x, -s.x, 0.0, r.y, u.y, -s.y, 0.0, r.z, u.z, -s.z, 0.0, 0.0, 0.0, 0.0, 1.0};
+        glLoadMatrixd(view);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+
+        const double aspect = static_cast<double>(m_width) / m_height;
+        for (const Slice& slice : ranges) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            if (inView.perspective) {
+                const double top = slice.near * std::tan(inView.verticalFov * 0.5);
+                glFrustum(-top * aspect, top * aspect, -top, top, slice.near, slice.far);
+            } else {
+                // The square of side size fits the picture: it spans the picture's shorter side.
+                const double half = inView.size * 0.5 * kMetresPerUnit;
+                const double halfWidth = aspect >= 1.0 ? half * aspect : half;
+                const double halfHeight = aspect >= 1.0 ? half : half / aspect;
+                glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, slice.near, slice.far);
+            }
+            glMatrixMode(GL_MODELVIEW);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            drawOpaque();
+            drawTranslucent(inView);
+        }
     }
     glFinish();
 
@@ -179,7 +308,8 @@ std::vector<std::uint8_t> OffscreenRenderer::render(const view::ViewFrame& inVie
             to[3 * x + 2] = from[4 * x + 2];
         }
     }
-    return rgb;
+    picture.rgb = std::move(rgb);
+    return picture;
 }
 
 }  // namespace KrLmx::render

@@ -19,6 +19,7 @@
 #include "tools/lmx-render/PictureName.h"
 #include "tools/lmx-render/PngImage.h"
 #include "tools/lmx-view/FileOutput.h"
+#include "tools/lmx-view/PrintableText.h"
 #include "tools/lmx-view/SceneMesh.h"
 #include "tools/lmx-view/ViewFrame.h"
 
@@ -29,6 +30,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 #endif
 
 namespace {
+
+using KrLmx::view::printable;
 
 constexpr const char* kUsage = "usage: lmx-render DOC --out DIR [--width W] [--height H] [--view NAME]\n";
 constexpr int kMaxSide = 8192;
@@ -92,19 +95,19 @@ int main(int argc, char** argv) {
     try {
         document = KrLmx::doc::readDocumentFile(o.document);
     } catch (const std::exception& e) {
-        std::cerr << "lmx-render: " << o.document << ": " << e.what() << "\n";
+        std::cerr << "lmx-render: " << printable(o.document + ": " + e.what()) << "\n";
         return 1;
     }
 
     std::vector<KrLmx::view::ViewFrame> views = KrLmx::view::viewFrames(document);
     if (views.empty()) {
-        std::cout << "lmx-render: " << o.document << " has no camera or parallel view: no picture made\n";
+        std::cout << "lmx-render: " << printable(o.document) << " has no camera or parallel view: no picture made\n";
         return 0;
     }
     if (o.view) {
         std::erase_if(views, [&](const KrLmx::view::ViewFrame& v) { return v.name != *o.view; });
         if (views.empty()) {
-            std::cerr << "lmx-render: " << o.document << ": no view is named '" << *o.view << "'\n";
+            std::cerr << "lmx-render: " << printable(o.document + ": no view is named '" + *o.view + "'") << "\n";
             return 1;
         }
     }
@@ -116,16 +119,25 @@ int main(int argc, char** argv) {
         if (!std::filesystem::is_directory(o.folder)) throw std::runtime_error(o.folder + " is not a folder");
 
         KrLmx::render::OffscreenRenderer renderer(o.width, o.height);
-        renderer.setScene(KrLmx::view::sceneMesh(document));
+        const KrLmx::view::SceneMesh scene = KrLmx::view::sceneMesh(document);
+        // The scene holds what is drawn; the document's own geometry can go.
+        document = KrLmx::doc::Document();
+        if (scene.facesLeftOut > 0)
+            std::cerr << "lmx-render: " << printable(o.document) << ": " << scene.facesLeftOut
+                      << (scene.facesLeftOut == 1 ? " face" : " faces") << " left out: a corner has no usable position\n";
+        renderer.setScene(scene);
         const bool timed = std::getenv("LMX_RENDER_TIMES") != nullptr;
         for (const KrLmx::view::ViewFrame& v : views) {
             const auto start = std::chrono::steady_clock::now();
-            const std::vector<std::uint8_t> rgb = renderer.render(v);
-            const std::string png = KrLmx::render::encodePng(rgb, o.width, o.height);
+            const KrLmx::render::OffscreenRenderer::Picture picture = renderer.render(v);
+            const std::string png = KrLmx::render::encodePng(picture.rgb, o.width, o.height);
             const std::string path =
                 (std::filesystem::path(o.folder) / KrLmx::render::pictureName(v.position, v.name)).string();
             KrLmx::view::writeFileWhole(path, png);
-            std::cout << path;
+            const std::string shown = KrLmx::view::printable(path);
+            if (!picture.nothingDrawn.empty())
+                std::cerr << "lmx-render: " << shown << " shows nothing: " << picture.nothingDrawn << "\n";
+            std::cout << shown;
             if (timed) {
                 const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
                 std::cout << " (" << ms.count() << " ms)";
@@ -133,7 +145,7 @@ int main(int argc, char** argv) {
             std::cout << "\n" << std::flush;
         }
     } catch (const std::exception& e) {
-        std::cerr << "lmx-render: " << e.what() << "\n";
+        std::cerr << "lmx-render: " << printable(e.what()) << "\n";
         return 1;
     }
     return 0;

@@ -1,11 +1,15 @@
 // lmx-to-gltf DOC OUT: writes an LMX document as glTF 2.0, binary (.glb) or JSON (.gltf).
 // Exit status: 0 written, 1 the document could not be read or the output not written, 2 bad usage.
+// Faces and views that no valid glTF file can hold are left out, each kind counted on one line.
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include "platform/doc/LmxDocumentReader.h"
 #include "tools/lmx-to-gltf/GltfExport.h"
+#include "tools/lmx-view/PrintableText.h"
+
+using KrLmx::view::printable;
 
 int main(int argc, char** argv) {
     if (argc != 3 || argv[1][0] == '-' || argv[2][0] == '-' || !KrLmx::gltf::isGltfPath(argv[2])) {
@@ -13,17 +17,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string file = argv[1];
-    KrLmx::doc::Document document;
+    KrLmx::gltf::GltfModel model;
     try {
-        document = KrLmx::doc::readDocumentFile(file);
+        KrLmx::doc::Document document = KrLmx::doc::readDocumentFile(file);
+        const std::vector<KrLmx::view::ViewFrame> views = KrLmx::view::viewFrames(document);
+        const KrLmx::view::SceneMesh scene = KrLmx::view::sceneMesh(document);
+        // The scene holds what is drawn; the document's own geometry can go before the model is made.
+        document = KrLmx::doc::Document();
+        model = KrLmx::gltf::gltfModel(scene, views);
     } catch (const std::exception& e) {
-        std::cerr << "lmx-to-gltf: " << file << ": " << e.what() << "\n";
+        std::cerr << "lmx-to-gltf: " << printable(file + ": " + e.what()) << "\n";
         return 1;
     }
+    if (model.facesLeftOut > 0)
+        std::cerr << "lmx-to-gltf: " << printable(file) << ": " << model.facesLeftOut
+                  << (model.facesLeftOut == 1 ? " face" : " faces") << " left out: a corner has no usable position\n";
+    if (model.viewsLeftOut > 0)
+        std::cerr << "lmx-to-gltf: " << printable(file) << ": " << model.viewsLeftOut
+                  << (model.viewsLeftOut == 1 ? " view" : " views")
+                  << " left out: no glTF camera can show it (position, target or size out of range)\n";
     try {
-        KrLmx::gltf::writeGltf(document, argv[2]);
+        KrLmx::gltf::writeGltf(model.model, argv[2]);
     } catch (const std::exception& e) {
-        std::cerr << "lmx-to-gltf: " << e.what() << "\n";
+        std::cerr << "lmx-to-gltf: " << printable(e.what()) << "\n";
         return 1;
     }
     return 0;

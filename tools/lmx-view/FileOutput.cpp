@@ -1,46 +1,70 @@
 // See FileOutput.h.
 #include "tools/lmx-view/FileOutput.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
+#include <string>
+
+#include "platform/os/OsCodePage.h"
+#include "platform/os/OsLastError.h"
+#include "platform/os/OsOutputFile.h"
 
 namespace KrLmx::view {
 
+namespace {
+
+std::u16string widePath(const std::string& inPath) {
+    if (inPath.empty() || inPath.size() > static_cast<std::size_t>(INT_MAX)) return {};
+    const int length = static_cast<int>(inPath.size());
+    const int size = LmxOs::multiByteToWide(LmxOs::kCodePageSystem, 0, inPath.data(), length, nullptr, 0);
+    std::u16string wide(static_cast<std::size_t>(size > 0 ? size : 0), u'\0');
+    if (size <= 0 || LmxOs::multiByteToWide(LmxOs::kCodePageSystem, 0, inPath.data(), length, wide.data(), size) != size)
+        return {};
+    return wide;
+}
+
+/** The system's text for a platform error code, without the line break some systems end it with. */
+std::string systemText(int inCode) {
+    char text[512];
+    std::string s(text, LmxOs::systemErrorText(inCode, text, sizeof text));
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s.empty() ? "error " + std::to_string(inCode) : s;
+}
+
+std::runtime_error failure(const std::string& inPath, const std::string& inReason) {
+    return std::runtime_error("cannot write " + inPath + ": " + inReason);
+}
+
+}  // namespace
+
 void writeFileWhole(const std::string& inPath, std::string_view inBytes) {
-    const std::filesystem::path target(inPath);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    auto fail = [&](int error) {
-        throw std::runtime_error("cannot write " + inPath + ": " + std::strerror(error));
-    };
+    const std::u16string wide = widePath(inPath);
+    if (wide.empty()) throw failure(inPath, std::strerror(ENOENT));
 
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) fail(errno);
-    // A picture or a model is for everyone who may read the folder, as a file made by cp would be.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-
-    std::size_t done = 0;
+    LmxOs::OutputFile output;
+    if (const int error = output.open(wide.c_str()); error != 0) throw failure(inPath, std::strerror(error));
+    std::FILE* file = output.stream();
+    errno = 0;
+    // The flush here, before the commit's own, keeps the reason of a write that fails at the end.
+    if (std::fwrite(inBytes.data(), 1, inBytes.size(), file) != inBytes.size() || !output.wrote(inBytes.size()) ||
+        std::fflush(file) != 0) {
+        const int error = errno;
+        output.discard();
+        throw failure(inPath, std::strerror(error != 0 ? error : EIO));
+    }
     int error = 0;
-    while (done < inBytes.size() && error == 0) {
-        const ssize_t n = ::write(fd, inBytes.data() + done, inBytes.size() - done);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n > 0) done += static_cast<std::size_t>(n);
+    const char* call = "";
+    switch (output.commit(error, call)) {
+    case LmxOs::OutputFile::Commit::Done:
+        return;
+    case LmxOs::OutputFile::Commit::Incomplete:
+        throw failure(inPath, "the file could not be synced and closed");
+    case LmxOs::OutputFile::Commit::NotReplaced:
+        throw failure(inPath, std::string(call) + ": " + systemText(error));
     }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), inPath.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        fail(error);
-    }
+    throw failure(inPath, "unknown outcome");
 }
 
 }  // namespace KrLmx::view

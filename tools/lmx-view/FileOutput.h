@@ -1,4 +1,4 @@
-// Writing an output file whole or not at all.
+// Writing an output file whole or not at all, through the OS layer's output file.
 #pragma once
 
 #include <string>
@@ -7,9 +7,10 @@
 namespace KrLmx::view {
 
 /**
- * Writes inBytes to inPath through a temporary file in the same folder, renamed over inPath once
- * every byte is on disk. On any failure the temporary file is removed, inPath is as it was, and a
- * std::runtime_error says "cannot write <path>: <reason>".
+ * Writes inBytes to inPath (in the system's code page, as a command line gives it) through
+ * LmxOs::OutputFile: a new file in the same folder, put in place of inPath once every byte is on
+ * disk, with the mode of the file it replaces. On any failure inPath is as it was, nothing is left
+ * beside it, and a std::runtime_error says "cannot write <path>: <reason>".
  */
 void writeFileWhole(const std::string& inPath, std::string_view inBytes);
 

@@ -1,8 +1,11 @@
 // The reading of a view's stored values; see ViewFrame.h.
 #include "tools/lmx-view/ViewFrame.h"
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
+
+#include "tools/lmx-view/SceneMesh.h"
 
 namespace KrLmx::view {
 
@@ -11,6 +14,13 @@ namespace {
 Vec3 asVec(const std::optional<CLmxPoint>& p) { return p ? Vec3{p->x, p->y, p->z} : Vec3{}; }
 
 bool usable(const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0.0; }
+
+/** The first thing wrong with where the view stands and looks, or nothing. */
+std::string placeProblem(const std::optional<CLmxPoint>& inPosition, const std::optional<CLmxPoint>& inTarget) {
+    if (inPosition && !usablePoint(*inPosition)) return "its position is not a usable point";
+    if (inTarget && !usablePoint(*inTarget)) return "its target is not a usable point";
+    return {};
+}
 
 /** v turned by angle about the unit axis k, by the right-hand rule. */
 Vec3 rotate(const Vec3& v, const Vec3& k, double angle) {
@@ -45,6 +55,7 @@ std::vector<ViewFrame> viewFrames(const doc::Document& inDocument) {
         view.position = views.size();
         view.perspective = true;
         view.current = camera.current;
+        view.problem = placeProblem(camera.position, camera.target);
         view.eye = asVec(camera.position);
         frame(view, asVec(camera.target), camera.roll.value_or(0.0));
         const double focal = usable(camera.focal) ? *camera.focal : kDefaultFocalMm;
@@ -57,10 +68,14 @@ std::vector<ViewFrame> viewFrames(const doc::Document& inDocument) {
         view.position = views.size();
         view.perspective = false;
         view.current = parallel.current != 0;
+        view.problem = placeProblem(parallel.position, parallel.target);
         view.eye = asVec(parallel.position);
         frame(view, asVec(parallel.target), 0.0);
         // A view of a scene without extent still shows a metre.
         view.size = usable(parallel.size) ? *parallel.size : 100.0;
+        const double halfMetres = view.size * 0.005;
+        if (view.problem.empty() && (halfMetres < FLT_MIN || halfMetres > FLT_MAX))
+            view.problem = "its size is out of range";
         views.push_back(view);
     }
     return views;

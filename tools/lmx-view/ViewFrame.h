@@ -35,6 +35,12 @@ struct ViewFrame {
     double verticalFov = 0.0;
     /** Parallel views: the side of the square the view shows, in centimetres. */
     double size = 0.0;
+    /**
+     * Why the view cannot be looked through, empty when it can: a position or a target that is no
+     * usable point (usablePoint in SceneMesh.h), or a size that no single-precision half-width in
+     * metres holds (a positive size below about 2.4e-36 or above about 6.8e40).
+     */
+    std::string problem;
 };
 
 /** The up vector of a view along sight without roll: +Z made perpendicular, or +Y for a near-vertical sight. */

@@ -110,11 +110,12 @@ public static class SampleHouse
 
     private static void AddViews(HostModel model)
     {
+        // From the south-west and above, towards the house's middle; as near as the whole house allows.
         var centre = new HostVector(Length / 2, Width / 2, RidgeHeight / 2);
-        var eye = new HostVector(-22, -38, 30);
-        HostVector back = (eye - centre).Normalized();
-        HostVector up = (HostVector.UnitZ - back * HostVector.Dot(HostVector.UnitZ, back)).Normalized();
-        model.Views.Add(new HostView("3D View: South-West", IsActive: true, IsPerspective: true, 0, 1, eye, back, up));
+        HostVector back = (new HostVector(-22, -38, 30) - centre).Normalized();
+        HostVector eye = DefaultViews.PerspectiveEye(model.Bounds(), back);
+        model.Views.Add(new HostView("3D View: South-West", IsActive: true, IsPerspective: true, 0, 1, eye, back,
+            DefaultViews.UpFor(back)));
         model.Views.Add(new HostView("Level 1: Floor Plan", IsActive: false, IsPerspective: false, 0,
             DefaultViews.ParallelScale, new HostVector(Length / 2, Width / 2, 40), HostVector.UnitZ, new HostVector(0, 1, 0)));
         model.Views.Add(new HostView("South Elevation", IsActive: false, IsPerspective: false, 0,

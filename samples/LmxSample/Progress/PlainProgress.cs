@@ -13,7 +13,7 @@ public sealed class PlainProgress : IExportProgress
 
     public void Stage(string message)
     {
-        m_out.WriteLine(message);
+        m_out.WriteLine(PrintableText.Of(message));
     }
 
     public void Sent(long sent, long total)

@@ -21,7 +21,7 @@ public sealed class TerminalProgressBar : IExportProgress
     public void Stage(string message)
     {
         EndBar();
-        m_out.WriteLine(message);
+        m_out.WriteLine(PrintableText.Of(message));
     }
 
     public void Sent(long sent, long total)

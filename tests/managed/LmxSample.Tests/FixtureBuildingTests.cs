@@ -60,7 +60,13 @@ public class FixtureBuildingTests
         Assert.Equal("3D View", camera.GetProperty("name").GetString());
         Assert.True(camera.GetProperty("current").GetBoolean());
         Assert.Equal("Sun", camera.GetProperty("heliodon").GetString());
-        AssertNear(centre, camera.GetProperty("target"));
+        // From above the south-west corner (the picture tests check that it shows the whole building).
+        double[] position = camera.GetProperty("position").EnumerateArray().Select(v => v.GetDouble()).ToArray();
+        double[] target = camera.GetProperty("target").EnumerateArray().Select(v => v.GetDouble()).ToArray();
+        double[] sight = [target[0] - position[0], target[1] - position[1], target[2] - position[2]];
+        double length = Math.Sqrt(sight.Sum(v => v * v));
+        double unit = Math.Sqrt(2.64);
+        AssertNear([1 / unit, 1 / unit, -0.8 / unit], sight.Select(v => v / length).ToArray(), 1e-9);
 
         JsonElement top = Assert.Single(document.GetProperty("parallelViews").EnumerateArray());
         Assert.Equal("Top", top.GetProperty("name").GetString());
@@ -83,12 +89,12 @@ public class FixtureBuildingTests
     private static void AssertNear(double[] expected, JsonElement actual) =>
         AssertNear(expected, actual.EnumerateArray().Select(v => v.GetDouble()).ToArray());
 
-    private static void AssertNear(double[] expected, double[] actual)
+    private static void AssertNear(double[] expected, double[] actual, double tolerance = 0.1)
     {
         Assert.Equal(expected.Length, actual.Length);
         for (int i = 0; i < expected.Length; i++)
         {
-            Assert.True(Math.Abs(expected[i] - actual[i]) < 0.1, $"component {i}: {actual[i]} is not {expected[i]}");
+            Assert.True(Math.Abs(expected[i] - actual[i]) < tolerance, $"component {i}: {actual[i]} is not {expected[i]}");
         }
     }
 }

@@ -60,11 +60,25 @@ public class GltfConversionTests
             {
                 Assert.True(perspective.IsActive);
                 Assert.True(perspective.IsPerspective);
-                // Seen from above a corner, looking at the centre; the direction points back to the eye.
-                HostVector toEye = (perspective.EyePosition - bounds.Center).Normalized();
-                Assert.Equal(0, (toEye - perspective.ViewDirection).Length, 9);
+                // Seen from above the south-west corner; the direction points back to the eye.
+                Assert.Equal(0, (new HostVector(-1, -1, 0.8).Normalized() - perspective.ViewDirection).Length, 9);
                 Assert.True(perspective.EyePosition.Z > bounds.Max.Z);
                 Assert.Equal(0, HostVector.Dot(perspective.ViewDirection, perspective.UpDirection), 9);
+                // Every corner of the box within 90% of a 16:9 picture's half-width and half-height
+                // through a 75 mm lens, and the box as large as that allows.
+                HostVector sight = perspective.ViewDirection * -1.0, up = perspective.UpDirection;
+                HostVector right = HostVector.Cross(sight, up);
+                double fill = 0;
+                for (int k = 0; k < 8; k++)
+                {
+                    var corner = new HostVector((k & 4) != 0 ? bounds.Max.X : bounds.Min.X,
+                        (k & 2) != 0 ? bounds.Max.Y : bounds.Min.Y, (k & 1) != 0 ? bounds.Max.Z : bounds.Min.Z);
+                    HostVector p = corner - perspective.EyePosition;
+                    double depth = HostVector.Dot(p, sight);
+                    fill = Math.Max(fill, Math.Max(Math.Abs(HostVector.Dot(p, right)) / (depth * 0.16 * 16 / 9),
+                        Math.Abs(HostVector.Dot(p, up)) / (depth * 0.16)));
+                }
+                Assert.Equal(0.9, fill, 9);
             },
             top =>
             {
