@@ -85,19 +85,34 @@ namespace LmxExporterMgd
             {
                 throw new DllNotFoundException(NotFoundMessage(runtime.Message), runtime);
             }
+            catch (BadImageFormatException runtime)
+            {
+                // A file by that name that is not a library of this platform.
+                throw new DllNotFoundException(NotFoundMessage(runtime.Message), runtime);
+            }
         }
 
         private static string NotFoundMessage(string runtimeMessage)
         {
             var text = new StringBuilder();
             AssemblyName self = typeof(NativeLibraryLoader).Assembly.GetName();
-            text.Append($"{self.Name} {self.Version} could not load its native library {s_fileName}. Tried:");
+            text.Append($"{self.Name} could not load its native library {s_fileName}. Tried:");
             foreach (string failure in s_failures)
             {
                 text.Append('\n').Append(failure);
             }
-            text.Append($"\n  the runtime's own search for {NativeMethods.Library}: ");
-            text.Append(runtimeMessage.Trim().Replace("\r", "").Replace("\n", "\n    "));
+            // The runtime names each path it tried on a line of its own after its first (Linux); a
+            // message of one line is the whole answer (Windows).
+            string[] lines = runtimeMessage.Replace("\r", "").Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries);
+            text.Append($"\n  the runtime's own search for {NativeMethods.Library}:");
+            if (lines.Length == 1)
+            {
+                text.Append(' ').Append(lines[0].Trim());
+            }
+            for (int i = 1; i < lines.Length; i++)
+            {
+                text.Append("\n    ").Append(lines[i].Trim());
+            }
             string runtimes = s_runtimeIdentifier is null ? "runtimes/<rid>/native" : $"runtimes/{s_runtimeIdentifier}/native";
             text.Append($"\nDeploy the add-in's build output whole: {s_fileName} belongs beside {self.Name}.dll or in {runtimes}/ below it.");
             return text.ToString();
@@ -153,22 +168,22 @@ namespace LmxExporterMgd
             {
                 return true;
             }
-            try
+            if (!OperatingSystem.IsWindows())
             {
-                // Only to learn why: TryLoad tells nothing.
-                library = NativeLibrary.Load(path);
-                return true;
+                try
+                {
+                    // Only to learn why: TryLoad tells nothing.
+                    library = NativeLibrary.Load(path);
+                    return true;
+                }
+                catch (DllNotFoundException e)
+                {
+                    failure = Reason(e.Message, path);
+                    return false;
+                }
             }
-            catch (DllNotFoundException e)
-            {
-                failure = e.Message.Trim().Replace("\r", "").Replace("\n", " ");
-            }
-            catch (BadImageFormatException e)
-            {
-                failure = e.Message;
-            }
-            return false;
-#else
+#endif
+            // Windows says why in its last error, with no exception thrown.
             library = LoadLibraryExW(path, IntPtr.Zero, LoadWithAlteredSearchPath);
             if (library != IntPtr.Zero)
             {
@@ -177,21 +192,29 @@ namespace LmxExporterMgd
             int error = Marshal.GetLastWin32Error();
             failure = $"{new System.ComponentModel.Win32Exception(error).Message} (error {error})";
             return false;
-#endif
         }
 
 #if NET8_0_OR_GREATER
+        // Why the runtime could not load one path: the last line of its message, without the path
+        // ("file too short").
+        private static string Reason(string message, string path)
+        {
+            string[] lines = message.Replace("\r", "").Split('\n', StringSplitOptions.RemoveEmptyEntries);
+            string reason = lines.Length == 0 ? message : lines[^1].Trim();
+            return reason.StartsWith(path + ": ", StringComparison.Ordinal) ? reason.Substring(path.Length + 2) : reason;
+        }
+
         // Never throws: an exception thrown here ends the process on some platforms. A file that did
         // not load gives zero, and the runtime goes on with its own search.
         private static IntPtr Resolve(string libraryName, Assembly assembly, DllImportSearchPath? searchPath) =>
             libraryName == NativeMethods.Library ? s_library : IntPtr.Zero;
-#else
+#endif
+
         // The DLL's own imports are looked for in its folder, not the host's.
         private const uint LoadWithAlteredSearchPath = 0x00000008;
 
         [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true, SetLastError = true)]
         private static extern IntPtr LoadLibraryExW(string fileName, IntPtr file, uint flags);
-#endif
 
         private static string FileEnding() =>
             RuntimeInformation.IsOSPlatform(OSPlatform.Windows) ? ".dll"
