@@ -1,5 +1,5 @@
 # Shell functions of the managed test scripts (tools/test-managed.sh, tools/test-addin-host.sh),
-# sourced by them: reading a document back, and running a .NET program under Wine.
+# sourced by them: reading a document back, a package source, and running a .NET program under Wine.
 # They use $inspect (the Linux lmx-inspect) and $winbuild (the Windows build, with its Wine prefix).
 
 # check_document DOCUMENT: the package consumers' scene (tests/managed/PackageConsumer/ConsumerScene.cs)
@@ -15,6 +15,21 @@ check_document() {
     return 1
   }
   echo "$(basename "$0" .sh): lmx-inspect read $1"
+}
+
+# nuget_config FEED FILE: a NuGet configuration in FILE whose sources are the folder FEED and nuget.org
+# alone.
+nuget_config() {
+  cat > "$2" <<CONFIG
+<?xml version="1.0" encoding="utf-8"?>
+<configuration>
+  <packageSources>
+    <clear />
+    <add key="fresh" value="$1" />
+    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" />
+  </packageSources>
+</configuration>
+CONFIG
 }
 
 # lmx_wine SECONDS PROGRAM ARGUMENTS...: a self-contained .NET program for win-x64 under Wine: the

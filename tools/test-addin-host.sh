@@ -55,16 +55,7 @@ dotnet pack "$work/host-next/LmxExporter.csproj" -c Release -o "$work/feed" -p:L
   -p:LmxNativeDir="$build/tests/host/next" -p:LmxWinNativeDir="$winbuild/tests/host/next" >/dev/null
 step "package $next packed beside $version"
 
-cat > "$work/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <packageSources>
-    <clear />
-    <add key="fresh" value="$work/feed" />
-    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" />
-  </packageSources>
-</configuration>
-CONFIG
+nuget_config "$work/feed" "$work/nuget.config"
 # The packages folder of the managed tests, without any earlier LmxExporter package.
 packages="$build/managed-packages"
 rm -rf "$packages/lmxexporter"

@@ -67,16 +67,7 @@ unzip -Z1 "${package%.nupkg}.snupkg" | grep -qx lib/net8.0/LmxExporter.pdb || {
 }
 
 echo "test-managed: package consumer"
-cat > "$work/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <packageSources>
-    <clear />
-    <add key="fresh" value="$work/feed" />
-    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" />
-  </packageSources>
-</configuration>
-CONFIG
+nuget_config "$work/feed" "$work/nuget.config"
 consumer=tests/managed/PackageConsumer/PackageConsumer.csproj
 # A packages folder of the build's own, kept for the runtime packs, from which any earlier package of
 # the same version is removed, so that only the fresh one can stand in.
