@@ -21,8 +21,11 @@ namespace LmxExporterMgd
 
         /// <summary>Creates an exporter with nothing collected.</summary>
         /// <exception cref="LmxNativeException">The native exporter could not be created.</exception>
+        /// <exception cref="DllNotFoundException">The native library is not where the assembly looks: the
+        /// message lists every path tried.</exception>
         public MgdLmxExporter()
         {
+            NativeLibraryLoader.EnsureLoaded();
             int status = NativeMethods.lmx_exporter_new(out LmxExporterHandle exporter);
             if (status != 0)
             {

@@ -9,13 +9,20 @@ namespace LmxExporterMgd
     /// <summary>
     /// Every import of the native library, one per function of its C ABI (host/native/lmxexporter.h).
     /// Texts go as zero-terminated UTF-16 buffers from <see cref="Marshal.StringToHGlobalUni"/>;
-    /// booleans as 0 or 1. The library is liblmxexporter on every platform (liblmxexporter.so,
-    /// liblmxexporter.dll), so that it never shares a file name with this assembly, LmxExporter.dll,
-    /// on a case-insensitive file system.
+    /// booleans as 0 or 1. The library is the package's native file, liblmxexporter-&lt;version&gt;
+    /// (<c>LibraryName</c>, generated from LmxVersion.props), which <see cref="NativeLibraryLoader"/>
+    /// loads before the first call; it never shares a file name with this assembly, LmxExporter.dll,
+    /// on a case-insensitive file system, nor with another version of itself.
     /// </summary>
     internal static unsafe partial class NativeMethods
     {
-        internal const string Library = "liblmxexporter";
+#if NET8_0_OR_GREATER
+        internal const string Library = LibraryName;
+#else
+        // .NET Framework adds no ".dll" to a name with a dot in it; Mono drops the ".dll" to look for
+        // the ".so".
+        internal const string Library = LibraryName + ".dll";
+#endif
 
 #if NET8_0_OR_GREATER
         [LibraryImport(Library)]

@@ -29,7 +29,7 @@ step() {
 
 echo "run-sample: building the native library, lmx-inspect and lmx-render"
 step cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step cmake --build "$build" --target lmxexporter lmx-inspect lmx-render -j"$(nproc)"
+step cmake --build "$build" --target lmxexporter_package lmx-inspect lmx-render -j"$(nproc)"
 echo "run-sample: building the sample host"
 step dotnet build samples/LmxSample/LmxSample.csproj -c Release -p:LmxBuildDir="$build"
 

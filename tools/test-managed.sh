@@ -6,7 +6,8 @@
 #     that package (and nuget.org) by a console program: net10.0 on Linux, net48 on Mono (the runtime
 #     family of the .NET Framework 4.8 hosts), and net8.0 and net10.0 published self-contained for
 #     win-x64 and run under Wine; each document it writes is read back by the Linux lmx-inspect;
-#  3. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine.
+#  3. the same package in add-ins loaded by a plug-in host, on both platforms (tools/test-addin-host.sh);
+#  4. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine.
 # Exits non-zero on any failure, except where noted for .NET 8 under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +17,8 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 # LMX_BUILD_DIR, LMX_WIN_BUILD_DIR: other CMake build directories than build/ and build-win/.
 build="$(realpath "${LMX_BUILD_DIR:-build}")"
 winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
-for file in host/liblmxexporter.so host/liblmxdoc.so.1 tests/host/counting/liblmxexporter.so \
-            tests/host/counting/liblmxdoc.so.1 tools/document-json/lmx-inspect; do
+version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' host/LmxVersion.props)"
+for file in tests/host/counting/liblmxexporter-"$version".so tools/document-json/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
     echo "test-managed: $build/$file is missing: run tools/test-native.sh first" >&2
     exit 1
@@ -28,19 +29,7 @@ inspect="$build/tools/document-json/lmx-inspect"
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-managed.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# The package consumer's document, read back by the Linux lmx-inspect.
-check_document() {
-  local json
-  json="$("$inspect" "$1" --summary)"
-  jq -e '.version == 50
-         and ([.instances[0].component.properties[].name] == ["Stone", "Gl\u00e4s", "DEFAULT"])
-         and .definitions[0].polygonCount == 2 and .cameras[0].name == "3D"' <<<"$json" >/dev/null || {
-    echo "test-managed: $1 does not read back as the consumer's scene:" >&2
-    echo "$json" >&2
-    return 1
-  }
-  echo "test-managed: lmx-inspect read $1"
-}
+source tools/lib-managed.sh
 
 echo "test-managed: build"
 dotnet restore LmxExporter.sln
@@ -50,30 +39,35 @@ echo "test-managed: xunit tests (linux-x64, .NET 10)"
 dotnet test tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release --no-build -f net10.0
 
 echo "test-managed: pack"
-LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/pack.sh "$work/feed"
+LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/pack.sh "$work/feed" | tee "$work/pack.log"
+if grep -E ': warning [A-Z]+[0-9]+' "$work/pack.log" >&2; then
+  echo "test-managed: packing gave the warnings above" >&2
+  exit 1
+fi
 # The Windows counting library and lmx-inspect.exe, for the tests' win-x64 build.
 cmake --build "$winbuild" -j"$(($(nproc) > 8 ? 8 : $(nproc)))" --target lmxexporter_counting lmx-inspect
-version="$(sed -n 's:.*<Version>\(.*\)</Version>.*:\1:p' host/LmxExporter.csproj)"
 package="$work/feed/LmxExporter.$version.nupkg"
 entries="$(unzip -Z1 "$package")"
+# Exactly one native file per platform, named with the version; the build targets for .NET
+# Framework projects; the readme; the symbols package beside it.
 for entry in lib/netstandard2.0/LmxExporter.dll lib/netstandard2.0/LmxExporter.xml lib/net8.0/LmxExporter.dll \
-             lib/net8.0/LmxExporter.xml runtimes/linux-x64/native/liblmxexporter.so \
-             runtimes/linux-x64/native/liblmxdoc.so.1 runtimes/win-x64/native/liblmxexporter.dll \
-             runtimes/win-x64/native/liblmxdoc.dll; do
+             lib/net8.0/LmxExporter.xml runtimes/linux-x64/native/liblmxexporter-"$version".so \
+             runtimes/win-x64/native/liblmxexporter-"$version".dll buildTransitive/LmxExporter.targets \
+             build/LmxExporter.targets README.md; do
   grep -qx "$entry" <<<"$entries" || { echo "test-managed: $package lacks $entry" >&2; exit 1; }
 done
+if [ "$(grep -c '^runtimes/' <<<"$entries")" -ne 2 ]; then
+  echo "test-managed: $package holds other native files than the two of its version:" >&2
+  grep '^runtimes/' <<<"$entries" >&2
+  exit 1
+fi
+unzip -Z1 "${package%.nupkg}.snupkg" | grep -qx lib/net8.0/LmxExporter.pdb || {
+  echo "test-managed: no symbols package with the portable PDBs beside $package" >&2
+  exit 1
+}
 
 echo "test-managed: package consumer"
-cat > "$work/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <packageSources>
-    <clear />
-    <add key="fresh" value="$work/feed" />
-    <add key="nuget.org" value="https://api.nuget.org/v3/index.json" />
-  </packageSources>
-</configuration>
-CONFIG
+nuget_config "$work/feed" "$work/nuget.config"
 consumer=tests/managed/PackageConsumer/PackageConsumer.csproj
 # A packages folder of the build's own, kept for the runtime packs, from which any earlier package of
 # the same version is removed, so that only the fresh one can stand in.
@@ -95,20 +89,10 @@ dotnet build "$consumer" -c Release --no-restore -f net48 -p:RuntimeIdentifier=l
 timeout 120 mono "$work/consumer-net48/PackageConsumer.exe" "$work/mono-net48.lmx"
 check_document "$work/mono-net48.lmx"
 
-# Windows x64 under Wine, self-contained on .NET 8 and .NET 10: the Windows build's prefix, no display,
-# no debugger (an unhandled exception then exits non-zero), a time limit on every run. Wine's own
-# .NET (mscoree) stays enabled: without it Wine cannot load an IL-only assembly. Wine mishandles the
-# runtime's double-mapped executable memory (the runtime's own finaliser of dynamic-method code dies
-# with an internal error under Wine, also in a test that only collects, with no native code loaded),
-# so W^X is off for these runs. .NET 8 under Wine hangs at the
-# second managed throw of any program, ours or not: its runs are short, reported, and not counted.
-lmx_wine() { # SECONDS PROGRAM ARGUMENTS...
-  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$winbuild/wineprefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES=winedbg.exe=d DOTNET_EnableWriteXorExecute=0 \
-    timeout --kill-after=10 "$1" /usr/lib/wine/wine64 "${@:2}"
-}
+# Windows x64 under Wine, self-contained on .NET 8 and .NET 10 (lmx_wine: tools/lib-managed.sh).
+# .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
+# short, reported, and not counted.
 wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
-windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }
 wine_failures=()
 note_wine() { # RUNTIME WHAT STATUS
   if [ "$3" -ne 0 ]; then
@@ -128,6 +112,9 @@ for runtime in net8.0 net10.0; do
   if [ "$status" -eq 0 ]; then check_document "$work/win-$runtime.lmx" || status=1; fi
   note_wine "$runtime" "the package consumer" "$status"
 done
+
+# The package as add-ins meet it, in a plug-in host on both platforms.
+LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/test-addin-host.sh "$work/feed"
 
 echo "test-managed: xunit tests (win-x64 under Wine)"
 for runtime in net8.0 net10.0; do

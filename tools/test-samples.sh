@@ -9,7 +9,8 @@ root="$PWD"
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
 
 build="${LMX_BUILD_DIR:-$root/build}"
-for file in host/liblmxexporter.so host/liblmxdoc.so.1 tools/document-json/lmx-inspect; do
+native="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:host/liblmxexporter-\1.so:p' host/LmxVersion.props)"
+for file in "$native" tools/document-json/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
     echo "test-samples: $build/$file is missing: run tools/test-native.sh first" >&2
     exit 1

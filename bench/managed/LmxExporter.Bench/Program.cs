@@ -7,10 +7,13 @@
 //
 // (after tools/test-native.sh has built build/; another build: -p:LmxBuildDir=<dir>)
 using System.Diagnostics;
+using System.Reflection;
 using System.Runtime.InteropServices;
 using LmxExporterMgd;
 
-foreach (string library in new[] { "liblmxexporter.so", "liblmxdoc.so.1", "liblmxexporter_bench.so" })
+string product = typeof(Program).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
+    .Single(a => a.Key == "LmxNativeLibrary").Value!;
+foreach (string library in new[] { product, "liblmxexporter_bench.so" })
 {
     if (!File.Exists(Path.Combine(AppContext.BaseDirectory, library)))
     {

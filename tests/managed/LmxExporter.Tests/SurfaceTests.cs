@@ -31,6 +31,8 @@ public class SurfaceTests
         Type type = typeof(MgdLmxExporter);
         Assert.Equal("LmxExporterMgd", type.Namespace);
         Assert.Equal("LmxExporter", type.Assembly.GetName().Name);
+        // Strong-named with host/LmxExporter.snk, so that two versions can share a .NET Framework process.
+        Assert.Equal("1be584aace24bcb9", Convert.ToHexString(type.Assembly.GetName().GetPublicKeyToken()!).ToLowerInvariant());
         Assert.Equal(typeof(object), type.BaseType);
         Assert.True(typeof(IDisposable).IsAssignableFrom(type));
         Assert.NotNull(type.GetConstructor(Type.EmptyTypes));

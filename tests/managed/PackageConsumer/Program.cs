@@ -7,6 +7,7 @@ using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Runtime.Versioning;
 using LmxExporterMgd;
+using LmxTesting;
 
 if (args.Length != 1)
 {
@@ -19,17 +20,7 @@ Console.WriteLine($"package-consumer: {RuntimeInformation.FrameworkDescription},
 
 using (var exporter = new MgdLmxExporter())
 {
-    int sun = exporter.AddHeliodon("Sun", 0.8, 0.2, 1);
-    int stone = exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
-    int glass = exporter.AddMaterial("Gl\u00e4s", 0.2, 0.4, 0.6, 0.75);
-    exporter.AddView("3D", true, true, sun, 100, 10, 10, 5, -1, -1, -0.5, 0, 0, 1);
-    exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, stone);
-    exporter.BeginMesh();
-    exporter.AddMeshVertex(0, 0, 1);
-    exporter.AddMeshVertex(1, 0, 1);
-    exporter.AddMeshVertex(0, 1, 1);
-    exporter.AddMeshTriangle(0, 1, 2, glass);
-    exporter.EndMesh();
+    ConsumerScene.Add(exporter);
     Check(!exporter.IsEmpty(), "the scene is empty");
     Check(exporter.Export(target), "the export made no document");
 
