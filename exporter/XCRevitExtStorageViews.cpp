@@ -1,6 +1,8 @@
 // The view phase: views become perspective cameras and parallel views.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "exporter/XCRevitExtStorage.h"
 #include "support/kr_matrix44.h"
@@ -36,8 +38,16 @@ double centreOf(double lo, double hi, double f) {
 /** The length of v; without squaring where the squares overflow. */
 double lengthOf(const Vector& v) {
     const double length = v.length();
-    return std::isfinite(length) ? length : std::hypot(v.x, v.y, v.z);
+    if (std::isfinite(length)) return length;
+    if (std::isinf(v.x) || std::isinf(v.y) || std::isinf(v.z)) return std::numeric_limits<double>::infinity();
+    return std::hypot(v.x, v.y, v.z);
 }
+
+/**
+ * A length beyond the range of a double (a box that far out has no centre a double can hold) is
+ * taken as the largest one: the target stays on the line of sight, the size a number.
+ */
+double inRange(double length) { return std::min(length, std::numeric_limits<double>::max()); }
 
 }  // namespace
 
@@ -94,6 +104,7 @@ CLmxPoint XCRevitExtStorage::computeTarget(const View& view) {
     // The target keeps the eye's distance from the scene's centre; a parallel view looks twice as far.
     double dist = lengthOf(centre - eye);
     if (!view.isPerspective) dist = dist * 2.0;
+    dist = inRange(dist);
 
     const Point target = eye + (-d) * dist;
     return CLmxPoint(target.x, target.y, target.z);
@@ -150,7 +161,7 @@ double XCRevitExtStorage::computeSize(const View& view) {
 
     const double size = extent(1.0) * m_lengthFactor;
     // Corners beyond about 1e308 overflow in the transform: halved, they stay in range.
-    return std::isfinite(size) ? size : extent(0.5) * 2.0 * m_lengthFactor;
+    return std::isfinite(size) ? size : inRange(extent(0.5) * 2.0 * m_lengthFactor);
 }
 
 void XCRevitExtStorage::setViewInfo(const View& view, const ILmxLayer* layer, ILmxViewInfo* viewInfo) const {
