@@ -21,11 +21,18 @@ class XCMeshVertices {
 public:
     static constexpr size_t kBatchSize = 128;
 
-    /** Adds the mesh's next vertex; it reaches scene at the next merge at the latest. */
+    /**
+     * Adds the mesh's next vertex; it reaches scene at the next merge at the latest. On failure the
+     * vertex is not added.
+     */
     void add(XCScene& scene, const XCScene::Vertex& vertex) {
+        if (scene.vertexCount() < kFewestForNonEmpty) {
+            // Nothing waits while the scene is this small.
+            scene.addVertices(&vertex, 1, m_sceneIndices);
+            return;
+        }
         if (m_pendingCount == kBatchSize) merge(scene);
         m_pending[m_pendingCount++] = vertex;
-        if (scene.vertexCount() < kFewestForNonEmpty) merge(scene);
     }
 
     /**

@@ -100,7 +100,7 @@ public:
     /** Minutes of time: hours * 60.0 truncated toward zero; saturated and NaN as above. */
     static int convertHoursToMinutes(double hours);
 
-    // View phase. The target and the size read the scene's box, so they merge what waits (see scene()).
+    // View phase. The target and the size read the scene's box, through collected().
     KrLmx::CLmxPoint computePosition(const View& view) const;
     KrLmx::CLmxPoint computeTarget(const View& view);
     double computeRoll(const View& view) const;
@@ -121,7 +121,8 @@ private:
 
     /**
      * The scene with every mesh vertex given so far merged into it: the one way to the scene, for
-     * adding to it and reading it, but for the current mesh's own batch (m_meshVertices).
+     * adding to it and reading it. Only the current mesh's batch (m_meshVertices), which merges into
+     * the scene itself, and isEmpty, whose answer nothing waiting can change, use m_scene directly.
      */
     XCScene& collected() {
         m_meshVertices.merge(*m_scene);
