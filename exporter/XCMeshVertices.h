@@ -20,13 +20,15 @@
 class XCMeshVertices {
 public:
     static constexpr size_t kBatchSize = 128;
+    /** Below this many scene vertices, a vertex merges on arrival. */
+    static constexpr uint32_t kMergedAtOnceBelow = 3;
 
     /**
      * Adds the mesh's next vertex; it reaches scene at the next merge at the latest. On failure the
      * vertex is not added.
      */
     void add(XCScene& scene, const XCScene::Vertex& vertex) {
-        if (scene.vertexCount() < kFewestForNonEmpty) {
+        if (scene.vertexCount() < kMergedAtOnceBelow) {
             // Nothing waits while the scene is this small.
             scene.addVertices(&vertex, 1, m_sceneIndices);
             return;
@@ -55,8 +57,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kFewestForNonEmpty = 3;
-
     void mergePending(XCScene& scene);
 
     std::vector<uint32_t> m_sceneIndices;

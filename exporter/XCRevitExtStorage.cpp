@@ -9,7 +9,9 @@ XCRevitExtStorage::XCRevitExtStorage()
 // The scene goes first; the view and heliodon lists, then the base, follow as members and base.
 XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
 
-// The one reader that does not merge: no vertex that waits can change its answer (XCMeshVertices).
+// The one reader that does not merge: no vertex waits while the scene holds fewer than 3, so none
+// can change the answer.
+static_assert(XCMeshVertices::kMergedAtOnceBelow >= 3);
 bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m_scene->faceCount() == 0; }
 
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
