@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> exportTimes, fwriteTimes, fwriteSyncTimes, nullTimes;
     // The exporter's storage, for the export to a null stream; Export itself goes through it too.
-    XCRevitExtStorage& storage = const_cast<XCRevitExtStorage&>(exporter.storage());
+    XCRevitExtStorage& storage = exporter.storage();
     uintmax_t bytes = 0;
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();

@@ -35,7 +35,7 @@ public:
     void EndMesh();
 
     /** The storage, for tests and diagnostics. */
-    const XCRevitExtStorage& storage() const { return m_storage; }
+    XCRevitExtStorage& storage() { return m_storage; }
 
 private:
     XCRevitExtStorage m_storage;

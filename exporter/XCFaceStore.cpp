@@ -8,34 +8,28 @@
 void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
                          uint32_t textureCount, int32_t materialIndex) {
     const uint32_t face = count();
+    const bool listed = cornerCount != 3;
+    // Room in every list first, so that a failed allocation leaves the store as it was.
+    m_records.reserveOne();
+    if (listed) {
+        reserveFor(m_polygonStarts, m_polygonStarts.empty() ? 2 : 1);
+        reserveFor(m_polygonCorners, cornerCount);
+    }
     if (textureCount != 0) {
         reserveFor(m_texturedFaces, 1);
         reserveFor(m_textureStarts, 1);
         reserveFor(m_textureIndices, textureCount);
     }
 
-    if (cornerCount == 3) {
-        appendTriangle(corners[0], corners[1], corners[2], materialIndex);
-    } else {
-        XCSegmentedList<uint64_t> firstLocations;
-        if (m_locations.empty()) {
-            // The first polygon: every face before it is a triangle, face i triangle i.
-            for (uint32_t i = 0; i < face; ++i) firstLocations.push_back(i);
-        }
-        XCSegmentedList<uint64_t>& locations = m_locations.empty() ? firstLocations : m_locations;
-        locations.reserveOne();
-        reserveFor(m_polygonStarts, m_polygonStarts.empty() ? 2 : 1);
-        reserveFor(m_polygonCorners, cornerCount);
-        m_materials.reserveOne();
-
+    if (listed) {
         if (m_polygonStarts.empty()) m_polygonStarts.push_back(0);
-        locations.push_back(kPolygon | (m_polygonStarts.size() - 1));
-        if (!firstLocations.empty()) m_locations.swap(firstLocations);
+        const uint32_t polygon = static_cast<uint32_t>(m_polygonStarts.size() - 1);
         m_polygonCorners.insert(m_polygonCorners.end(), corners, corners + cornerCount);
         m_polygonStarts.push_back(m_polygonCorners.size());
-        m_materials.push_back(materialIndex);
+        m_records.push_back(Record{{kListed, polygon, 0}, materialIndex});
+    } else {
+        m_records.push_back(Record{{corners[0], corners[1], corners[2]}, materialIndex});
     }
-
     if (textureCount != 0) {
         m_texturedFaces.push_back(face);
         m_textureStarts.push_back(m_textureIndices.size());
@@ -44,16 +38,13 @@ void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const ui
 }
 
 XCSceneFaceView XCFaceStore::atListed(uint32_t index) const {
-    if (index >= count()) return XCSceneFaceView();
-    const uint64_t location = m_locations.empty() ? index : m_locations[index];
-    const uint32_t* corners;
+    const Record& record = m_records[index];
+    const uint32_t* corners = record.corners;
     uint32_t cornerCount = 3;
-    if ((location & kPolygon) != 0) {
-        const size_t polygon = static_cast<size_t>(location & ~kPolygon);
+    if (record.corners[0] == kListed) {
+        const size_t polygon = record.corners[1];
         corners = m_polygonCorners.data() + m_polygonStarts[polygon];
         cornerCount = static_cast<uint32_t>(m_polygonStarts[polygon + 1] - m_polygonStarts[polygon]);
-    } else {
-        corners = m_triangles[static_cast<size_t>(location)].corners;
     }
 
     const uint32_t* textures = nullptr;
@@ -63,5 +54,5 @@ XCSceneFaceView XCFaceStore::atListed(uint32_t index) const {
         textures = m_textureIndices.data() + m_textureStarts[static_cast<size_t>(it - m_texturedFaces.begin())];
         textureCount = cornerCount;
     }
-    return XCSceneFaceView(corners, cornerCount, textures, textureCount, m_materials[index]);
+    return XCSceneFaceView(corners, cornerCount, textures, textureCount, record.material);
 }

@@ -2,10 +2,12 @@
 // possibly not merged into the scene yet.
 //
 // A mesh vertex arrives alone, and its lookup in the vertex index is a cache miss that nothing
-// overlaps. So the vertices wait in a small batch of fixed size until it is full or until anything
-// needs the merged result; the batch then merges them together, their lookups started at once, in the
-// order given: the scene ends exactly as if each vertex had been merged on arrival. Whoever adds
-// vertices or faces to the scene, or reads it, merges first.
+// overlaps. So the vertices wait in a small batch of fixed size until it is full or until the owner
+// of the scene merges them; the batch then merges them together, their lookups started at once, in
+// the order given: the scene ends exactly as if each vertex had been merged on arrival.
+//
+// While the scene holds fewer than 3 vertices, a vertex merges on arrival: whether a scene is empty
+// (fewer than 3 vertices or no face) then never depends on what waits.
 #pragma once
 
 #include <array>
@@ -18,12 +20,19 @@
 class XCMeshVertices {
 public:
     static constexpr size_t kBatchSize = 128;
+    /** Below this many scene vertices, a vertex merges on arrival. */
+    static constexpr uint32_t kMergedAtOnceBelow = 3;
 
-    /** True while some vertices wait to be merged. */
-    bool pending() const { return m_pendingCount != 0; }
-
-    /** Adds the mesh's next vertex; it reaches scene at the next merge at the latest. */
+    /**
+     * Adds the mesh's next vertex; it reaches scene at the next merge at the latest. On failure the
+     * vertex is not added.
+     */
     void add(XCScene& scene, const XCScene::Vertex& vertex) {
+        if (scene.vertexCount() < kMergedAtOnceBelow) {
+            // Nothing waits while the scene is this small.
+            scene.addVertices(&vertex, 1, m_sceneIndices);
+            return;
+        }
         if (m_pendingCount == kBatchSize) merge(scene);
         m_pending[m_pendingCount++] = vertex;
     }

@@ -9,10 +9,10 @@ XCRevitExtStorage::XCRevitExtStorage()
 // The scene goes first; the view and heliodon lists, then the base, follow as members and base.
 XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
 
-bool XCRevitExtStorage::isEmpty() const {
-    const XCScene& s = scene();
-    return s.vertexCount() < 3 || s.faceCount() == 0;
-}
+// The one reader that does not merge: no vertex waits while the scene holds fewer than 3, so none
+// can change the answer.
+static_assert(XCMeshVertices::kMergedAtOnceBelow >= 3);
+bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m_scene->faceCount() == 0; }
 
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
     const int32_t index = static_cast<int32_t>(m_heliodons.size());
@@ -30,20 +30,21 @@ int32_t XCRevitExtStorage::addView(const char* name, bool isActive, bool isPersp
 }
 
 int32_t XCRevitExtStorage::addMaterial(const char* name, double r, double g, double b, double transparency) {
+    XCScene& scene = collected();
     int32_t index;
-    if (m_scene->findMaterial(name, index)) return index;  // the first colour stays
+    if (scene.findMaterial(name, index)) return index;  // the first colour stays
     auto material = std::make_unique<XCScene::Material>(name);
     material->setDiffuse(r, g, b);
     // An opaque material carries no opacity at all.
     if (transparency != 0.0) material->setOpacity(1.0 - transparency);
-    if (m_scene->addMaterial(material.get(), index)) material.release();
+    if (scene.addMaterial(material.get(), index)) material.release();
     return index;
 }
 
+// Vertices keep the order in which they were given: collected() merges the mesh's waiting ones first.
 void XCRevitExtStorage::addTriangle(const XCScene::Vertex& v1, const XCScene::Vertex& v2,
                                     const XCScene::Vertex& v3, int32_t materialIndex) {
-    m_meshVertices.merge(*m_scene);  // vertices keep the order in which they were given
-    m_scene->addTriangle(v1, v2, v3, materialIndex);
+    collected().addTriangle(v1, v2, v3, materialIndex);
 }
 
 void XCRevitExtStorage::beginMesh() { m_meshVertices.restart(*m_scene); }
@@ -51,10 +52,11 @@ void XCRevitExtStorage::beginMesh() { m_meshVertices.restart(*m_scene); }
 void XCRevitExtStorage::addMeshVertex(const XCScene::Vertex& v) { m_meshVertices.add(*m_scene, v); }
 
 void XCRevitExtStorage::addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex) {
-    m_meshVertices.merge(*m_scene);
+    XCScene& scene = collected();
     // A local index that names no vertex of the current mesh becomes a corner the scene rejects.
-    m_scene->addTriangleFace(m_meshVertices.sceneIndex(v1), m_meshVertices.sceneIndex(v2),
-                             m_meshVertices.sceneIndex(v3), materialIndex);
+    scene.addTriangleFace(m_meshVertices.sceneIndex(v1), m_meshVertices.sceneIndex(v2),
+                          m_meshVertices.sceneIndex(v3), materialIndex);
 }
 
-void XCRevitExtStorage::endMesh() { m_meshVertices.merge(*m_scene); }
+// The mesh's vertices that still wait merge at the next use of the scene.
+void XCRevitExtStorage::endMesh() {}

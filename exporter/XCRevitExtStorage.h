@@ -48,6 +48,7 @@ public:
     virtual ~XCRevitExtStorage();
 
     // Collecting.
+    /** True when the scene holds fewer than 3 vertices or no face; see XCMeshVertices. */
     bool isEmpty() const;
     int32_t addHeliodon(const char* name, double latitude, double longitude, double timeZone);
     int32_t addView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex, int32_t scale,
@@ -99,22 +100,16 @@ public:
     /** Minutes of time: hours * 60.0 truncated toward zero; saturated and NaN as above. */
     static int convertHoursToMinutes(double hours);
 
-    // View phase.
+    // View phase. The target and the size read the scene's box, through collected().
     KrLmx::CLmxPoint computePosition(const View& view) const;
-    KrLmx::CLmxPoint computeTarget(const View& view) const;
+    KrLmx::CLmxPoint computeTarget(const View& view);
     double computeRoll(const View& view) const;
     double computeFocal(const View& view) const;
-    double computeSize(const View& view) const;
+    double computeSize(const View& view);
     void setViewInfo(const View& view, const KrLmx::ILmxLayer* layer, KrLmx::ILmxViewInfo* viewInfo) const;
 
-    /**
-     * The scene, for the phases, the geometry callbacks and tests: every read goes through here, and
-     * finds the mesh vertices that still wait merged first.
-     */
-    const XCScene& scene() const {
-        if (m_meshVertices.pending()) m_meshVertices.merge(*m_scene);
-        return *m_scene;
-    }
+    /** The scene as collected, for the phases, the geometry callbacks and tests; see collected(). */
+    const XCScene& scene() { return collected(); }
     double lengthFactor() const { return m_lengthFactor; }
     const std::vector<Heliodon>& heliodons() const { return m_heliodons; }
     const std::vector<View>& views() const { return m_views; }
@@ -124,10 +119,19 @@ private:
     void sunPhase(KrLmx::ILmxMgr* mgr);
     void viewPhase(KrLmx::ILmxMgr* mgr, const KrLmx::ILmxLayer* layer);
 
+    /**
+     * The scene with every mesh vertex given so far merged into it: the one way to the scene, for
+     * adding to it and reading it. Only the current mesh's batch (m_meshVertices), which merges into
+     * the scene itself, and isEmpty, whose answer nothing waiting can change, use m_scene directly.
+     */
+    XCScene& collected() {
+        m_meshVertices.merge(*m_scene);
+        return *m_scene;
+    }
+
     XCScene* m_scene;
     double m_lengthFactor;
     std::vector<Heliodon> m_heliodons;
     std::vector<View> m_views;
-    // The current mesh; merging its waiting vertices changes nothing that a reader could tell apart.
-    mutable XCMeshVertices m_meshVertices;
+    XCMeshVertices m_meshVertices;  // the current mesh
 };

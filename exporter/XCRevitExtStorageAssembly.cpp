@@ -7,8 +7,6 @@ using namespace KrLmx;
 void XCRevitExtStorage::initialise(ILmxMgr* mgr) {
     // The geometry callbacks of this export work with this manager.
     setLmxMgr(mgr);
-    // The phases read the scene as collected, the last mesh's waiting vertices included.
-    m_meshVertices.merge(*m_scene);
 
     ILmxLmxObjectDefinition* definition = mgr->getObjectDefinitionMgr()->createAt(-1);
     if (definition == nullptr) XCAssert::Failed("Can't create internal object definition");

@@ -65,18 +65,9 @@ int32_t documentMaterial(const XCScene& scene, int32_t material) {
 bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     if (mgr == nullptr || polygon == nullptr) return false;
     const XCScene& scene = this->scene();
-    // The faces the storage makes, without building a view of the face.
-    int32_t material = -1;
-    if (const uint32_t* corners = scene.plainTriangleAt(static_cast<uint32_t>(i), material)) {
-        material = documentMaterial(scene, material);
-        if (TLmxObjectMgr<CLmxVertex>* list = polygon->getVertexMgr()) appendCorners(*list, corners, corners + 3);
-        polygon->setMaterialIndex(material);
-        return true;
-    }
-
     const XCScene::FaceView face = scene.faceAt(static_cast<uint32_t>(i));
     if (!face) return false;
-    material = documentMaterial(scene, face.materialIndex());
+    const int32_t material = documentMaterial(scene, face.materialIndex());
     if (TLmxObjectMgr<CLmxVertex>* corners = polygon->getVertexMgr()) {
         if (face.vertexTextureIndexCount() == 0) {
             appendCorners(*corners, face.vertexIndices(), face.vertexIndices() + face.vertexIndexCount());

@@ -11,8 +11,9 @@ void XCRevitExtStorage::materialPhase(ILmxMgr* mgr, ILmxInternalComponentInstanc
     if (TLmxObjectMgr<ILmxProperty>* propMgr = component->getPropertyMgr()) {
         // 128.0, not 0.5: its colour byte is 128, a mid grey.
         addMaterial("DEFAULT", 128.0, 128.0, 128.0, 0.0);
-        const uint32_t count = m_scene->materialCount();
-        for (uint32_t i = 0; i < count; ++i) addMaterial(propMgr, m_scene->materialAt(i));
+        const XCScene& scene = this->scene();
+        const uint32_t count = scene.materialCount();
+        for (uint32_t i = 0; i < count; ++i) addMaterial(propMgr, scene.materialAt(i));
     }
     CopyPropertiesFromInstanceToDefinition(mgr);
 }

@@ -1,5 +1,8 @@
 // The view phase: views become perspective cameras and parallel views.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "exporter/XCRevitExtStorage.h"
 #include "support/kr_matrix44.h"
@@ -21,6 +24,30 @@ constexpr int kParallelProjectionViewType = 2;  // the view type of a parallel p
 constexpr int kCurrentView = 1;                 // a parallel view's value for the current view
 
 Vector asVector(const XCScene::Vertex& v) { return Vector(v.x, v.y, v.z); }
+
+// The box holds finite coordinates only (XCScene::bboxmin), yet the plain arithmetic below overflows
+// for some of them (a corner at 1e300 squares to infinity). Where it does, the same value is taken
+// again by a way that stays in range; every other scene keeps the plain arithmetic, bit for bit.
+
+/** The box centre on one axis in document units, (hi + lo)·f·0.5; halved first where that overflows. */
+double centreOf(double lo, double hi, double f) {
+    const double centre = (hi + lo) * f * 0.5;
+    return std::isfinite(centre) ? centre : (hi * 0.5 + lo * 0.5) * f;
+}
+
+/** The length of v; without squaring where the squares overflow. */
+double lengthOf(const Vector& v) {
+    const double length = v.length();
+    if (std::isfinite(length)) return length;
+    if (std::isinf(v.x) || std::isinf(v.y) || std::isinf(v.z)) return std::numeric_limits<double>::infinity();
+    return std::hypot(v.x, v.y, v.z);
+}
+
+/**
+ * A length beyond the range of a double (a box that far out has no centre a double can hold) is
+ * taken as the largest one: the target stays on the line of sight, the size a number.
+ */
+double inRange(double length) { return std::min(length, std::numeric_limits<double>::max()); }
 
 }  // namespace
 
@@ -60,7 +87,7 @@ CLmxPoint XCRevitExtStorage::computePosition(const View& view) const {
     return CLmxPoint(view.eyePosition.x * f, view.eyePosition.y * f, view.eyePosition.z * f);
 }
 
-CLmxPoint XCRevitExtStorage::computeTarget(const View& view) const {
+CLmxPoint XCRevitExtStorage::computeTarget(const View& view) {
     const double f = m_lengthFactor;
     const CLmxPoint position = computePosition(view);
     const Point eye(position.x, position.y, position.z);
@@ -69,13 +96,15 @@ CLmxPoint XCRevitExtStorage::computeTarget(const View& view) const {
     Vector d = asVector(view.viewDirection);
     d.Normalize();
 
-    const XCScene::Vertex bmin = m_scene->bboxmin();
-    const XCScene::Vertex bmax = m_scene->bboxmax();
-    const Point centre((bmax.x + bmin.x) * f * 0.5, (bmax.y + bmin.y) * f * 0.5, (bmax.z + bmin.z) * f * 0.5);
+    const XCScene& scene = collected();
+    const XCScene::Vertex bmin = scene.bboxmin();
+    const XCScene::Vertex bmax = scene.bboxmax();
+    const Point centre(centreOf(bmin.x, bmax.x, f), centreOf(bmin.y, bmax.y, f), centreOf(bmin.z, bmax.z, f));
 
     // The target keeps the eye's distance from the scene's centre; a parallel view looks twice as far.
-    double dist = (centre - eye).length();
+    double dist = lengthOf(centre - eye);
     if (!view.isPerspective) dist = dist * 2.0;
+    dist = inRange(dist);
 
     const Point target = eye + (-d) * dist;
     return CLmxPoint(target.x, target.y, target.z);
@@ -89,7 +118,7 @@ double XCRevitExtStorage::computeRoll(const View& view) const {
 
 double XCRevitExtStorage::computeFocal(const View& view) const { return view.isPerspective ? kCameraFocal : 0.0; }
 
-double XCRevitExtStorage::computeSize(const View& view) const {
+double XCRevitExtStorage::computeSize(const View& view) {
     if (view.isPerspective) return 0.0;
 
     Vector d = asVector(view.viewDirection);
@@ -102,30 +131,37 @@ double XCRevitExtStorage::computeSize(const View& view) const {
     m.lookat(Point(0.0, 0.0, 0.0), Point(-d.x, -d.y, -d.z), u);
     m.inverse();
 
-    const XCScene::Vertex bmin = m_scene->bboxmin();
-    const XCScene::Vertex bmax = m_scene->bboxmax();
-    const Point corners[8] = {
-        Point(bmin.x, bmin.y, bmin.z), Point(bmin.x, bmin.y, bmax.z), Point(bmin.x, bmax.y, bmin.z),
-        Point(bmin.x, bmax.y, bmax.z), Point(bmax.x, bmin.y, bmin.z), Point(bmax.x, bmin.y, bmax.z),
-        Point(bmax.x, bmax.y, bmin.z), Point(bmax.x, bmax.y, bmax.z),
+    const XCScene& scene = collected();
+    const XCScene::Vertex bmin = scene.bboxmin();
+    const XCScene::Vertex bmax = scene.bboxmax();
+    // The larger of the box's extents across the view and along it, the corners scaled by s (an
+    // exact power of two); the up extent plays no part.
+    const auto extent = [&](double s) {
+        const Point corners[8] = {
+            Point(bmin.x * s, bmin.y * s, bmin.z * s), Point(bmin.x * s, bmin.y * s, bmax.z * s),
+            Point(bmin.x * s, bmax.y * s, bmin.z * s), Point(bmin.x * s, bmax.y * s, bmax.z * s),
+            Point(bmax.x * s, bmin.y * s, bmin.z * s), Point(bmax.x * s, bmin.y * s, bmax.z * s),
+            Point(bmax.x * s, bmax.y * s, bmin.z * s), Point(bmax.x * s, bmax.y * s, bmax.z * s),
+        };
+        Point low = m * corners[0];
+        Point high = low;
+        for (int i = 1; i < 8; ++i) {
+            const Point p = m * corners[i];
+            if (p.x < low.x) low.x = p.x;
+            if (p.x > high.x) high.x = p.x;
+            if (p.y < low.y) low.y = p.y;
+            if (p.y > high.y) high.y = p.y;
+            if (p.z < low.z) low.z = p.z;
+            if (p.z > high.z) high.z = p.z;
+        }
+        const double ex = high.x - low.x;
+        const double ez = high.z - low.z;
+        return ex > ez ? ex : ez;
     };
 
-    Point low = m * corners[0];
-    Point high = low;
-    for (int i = 1; i < 8; ++i) {
-        const Point p = m * corners[i];
-        if (p.x < low.x) low.x = p.x;
-        if (p.x > high.x) high.x = p.x;
-        if (p.y < low.y) low.y = p.y;
-        if (p.y > high.y) high.y = p.y;
-        if (p.z < low.z) low.z = p.z;
-        if (p.z > high.z) high.z = p.z;
-    }
-
-    // The extent across the view and along it; the up extent plays no part.
-    const double ex = high.x - low.x;
-    const double ez = high.z - low.z;
-    return (ex > ez ? ex : ez) * m_lengthFactor;
+    const double size = extent(1.0) * m_lengthFactor;
+    // Corners beyond about 1e308 overflow in the transform: halved, they stay in range.
+    return std::isfinite(size) ? size : inRange(extent(0.5) * 2.0 * m_lengthFactor);
 }
 
 void XCRevitExtStorage::setViewInfo(const View& view, const ILmxLayer* layer, ILmxViewInfo* viewInfo) const {

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "exporter/XCReserveFor.h"
 #include "exporter/XCVertexKey.h"
 #include "support/LmxCompiler.h"
+
+// A face store record marks its side-store faces with the one corner that the scene never accepts.
+static_assert(XCScene::kNoVertex == XCFaceStore::kListed);
 
 namespace {
 
@@ -84,20 +88,25 @@ LMX_NOINLINE uint32_t XCScene::appendVertex(const Vertex& vertex, uint64_t hash,
     m_vertices.push_back(vertex);
     m_vertexIndex.enter(slot, hash, index);
 
-    if (index == 0) {
+    if (std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.z)) extendBox(vertex);
+    return index;
+}
+
+void XCScene::extendBox(const Vertex& vertex) {
+    if (!m_hasBox) {
         m_bboxMin = vertex;
         m_bboxMax = vertex;
-    } else {
-        // std::min(m, v) is (v < m ? v : m): a smaller coordinate replaces the minimum, anything else
-        // (an equal one, -0.0 against 0.0, a NaN) leaves it; likewise for the maximum. No branches.
-        m_bboxMin.x = std::min(m_bboxMin.x, vertex.x);
-        m_bboxMax.x = std::max(m_bboxMax.x, vertex.x);
-        m_bboxMin.y = std::min(m_bboxMin.y, vertex.y);
-        m_bboxMax.y = std::max(m_bboxMax.y, vertex.y);
-        m_bboxMin.z = std::min(m_bboxMin.z, vertex.z);
-        m_bboxMax.z = std::max(m_bboxMax.z, vertex.z);
+        m_hasBox = true;
+        return;
     }
-    return index;
+    // std::min(m, v) is (v < m ? v : m): a smaller coordinate replaces the minimum, anything else
+    // (an equal one, -0.0 against 0.0) leaves it; likewise for the maximum. No branches.
+    m_bboxMin.x = std::min(m_bboxMin.x, vertex.x);
+    m_bboxMax.x = std::max(m_bboxMax.x, vertex.x);
+    m_bboxMin.y = std::min(m_bboxMin.y, vertex.y);
+    m_bboxMax.y = std::max(m_bboxMax.y, vertex.y);
+    m_bboxMin.z = std::min(m_bboxMin.z, vertex.z);
+    m_bboxMax.z = std::max(m_bboxMax.z, vertex.z);
 }
 
 XCScene::Vertex XCScene::bboxmin() const { return m_bboxMin; }

@@ -77,13 +77,6 @@ public:
     /** A view of face index, or a null view when out of range. */
     FaceView faceAt(uint32_t index) const { return m_faces.at(index); }
     /**
-     * Face index's three corners and its material, for the export's pull, while every face is a
-     * triangle without texture indices (all that the storage makes); null otherwise or out of range.
-     */
-    const uint32_t* plainTriangleAt(uint32_t index, int32_t& material) const {
-        return m_faces.plainTriangleAt(index, material);
-    }
-    /**
      * Accepts face when it is not null, has at least 3 corners, no texture indices or one per corner,
      * no corner equal to -1, and every texture index resolves. On acceptance the scene owns face
      * (and may release it at once); otherwise nothing changes and the caller keeps it.
@@ -112,6 +105,11 @@ public:
     /** Sets index to -1, then to the material's index when name is present (exact bytes). */
     bool findMaterial(const std::string& name, int32_t& index) const;
 
+    /**
+     * The smallest and the largest x, y and z over the vertices whose three coordinates are all
+     * finite; (0, 0, 0) while the scene has none. The views are computed from this box: a vertex at
+     * infinity or not a number would make every view unusable.
+     */
     Vertex bboxmin() const;
     Vertex bboxmax() const;
 
@@ -126,7 +124,9 @@ private:
     std::map<std::string, uint32_t> m_materialIndexByName;
     Vertex m_bboxMin;
     Vertex m_bboxMax;
+    bool m_hasBox = false;  // a finite vertex has come
 
     int32_t addHashedVertex(const Vertex& vertex, uint64_t hash);
     uint32_t appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot);
+    void extendBox(const Vertex& vertex);
 };

@@ -6,17 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-namespace LmxAbi {
+#include "host/native/lmxexporter.h"
 
-enum Status : int {
-    kOk = 0,
-    kRuntimeError = 1,
-    kOverflowError = 2,
-    kInvalidArgument = 3,
-    kOutOfMemory = 4,
-    kUnknownException = 5,
-    kNullArgument = 6,
-};
+namespace LmxAbi {
 
 /** The calling thread's last failure text; "" after a success. */
 class LastError {
@@ -46,28 +38,28 @@ int guard(Body&& body) noexcept {
     LastError::clear();
     try {
         body();
-        return kOk;
+        return LMX_STATUS_OK;
     } catch (const NullArgument& e) {
         LastError::set(e.what());
-        return kNullArgument;
+        return LMX_STATUS_NULL_ARGUMENT;
     } catch (const std::overflow_error& e) {
         LastError::set(e.what());
-        return kOverflowError;
+        return LMX_STATUS_OVERFLOW_ERROR;
     } catch (const std::runtime_error& e) {
         LastError::set(e.what());
-        return kRuntimeError;
+        return LMX_STATUS_RUNTIME_ERROR;
     } catch (const std::invalid_argument& e) {
         LastError::set(e.what());
-        return kInvalidArgument;
+        return LMX_STATUS_INVALID_ARGUMENT;
     } catch (const std::bad_alloc& e) {
         LastError::set(e.what());
-        return kOutOfMemory;
+        return LMX_STATUS_OUT_OF_MEMORY;
     } catch (const std::exception& e) {
         LastError::set(e.what());
-        return kUnknownException;
+        return LMX_STATUS_UNKNOWN_EXCEPTION;
     } catch (...) {
         LastError::set("unknown exception (not derived from std::exception)");
-        return kUnknownException;
+        return LMX_STATUS_UNKNOWN_EXCEPTION;
     }
 }
 

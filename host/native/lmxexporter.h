@@ -2,16 +2,9 @@
  * The native entry of the LMX exporter: a C ABI over one LmxExporter per handle, for the .NET class
  * LmxExporterMgd.MgdLmxExporter and any other host that can call C.
  *
- * Status values (every function but lmx_exporter_free and lmx_last_error returns one):
- *   0  success
- *   1  a std::runtime_error other than an overflow (a failed file open, a failed document step)
- *   2  a std::overflow_error (a numeric failure)
- *   3  a std::invalid_argument, or a null text
- *   4  a std::bad_alloc
- *   5  any other exception
- *   6  a null handle or a null out-pointer
- * After a nonzero status, lmx_last_error() gives the failure's text; out-pointers are then left as
- * they were (lmx_exporter_new sets *out to NULL first).
+ * Every function but lmx_exporter_free and lmx_last_error returns an lmx_status, as an int. After
+ * a status other than LMX_STATUS_OK, lmx_last_error() gives the failure's text; out-pointers are
+ * then left as they were (lmx_exporter_new sets *out to NULL first).
  *
  * Texts are zero-terminated UTF-16; each is converted to UTF-8 before the exporter sees it, and
  * needs to live only for the duration of the call. Lengths are in feet, angles in radians, the time
@@ -45,6 +38,17 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/** What a function returns. */
+typedef enum lmx_status {
+    LMX_STATUS_OK = 0,
+    LMX_STATUS_RUNTIME_ERROR = 1,     /* a std::runtime_error other than an overflow (a failed file open, a failed document step) */
+    LMX_STATUS_OVERFLOW_ERROR = 2,    /* a std::overflow_error (a numeric failure) */
+    LMX_STATUS_INVALID_ARGUMENT = 3,  /* a std::invalid_argument, or a null text */
+    LMX_STATUS_OUT_OF_MEMORY = 4,     /* a std::bad_alloc */
+    LMX_STATUS_UNKNOWN_EXCEPTION = 5, /* any other exception */
+    LMX_STATUS_NULL_ARGUMENT = 6      /* a null handle or a null out-pointer */
+} lmx_status;
 
 /** One native exporter with everything it has collected. */
 typedef struct lmx_exporter lmx_exporter;

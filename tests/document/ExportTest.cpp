@@ -52,12 +52,12 @@ protected:
         uint32_t vertices, faces, materials;
         size_t heliodons, views;
     };
-    Collected collected() const {
-        const XCRevitExtStorage& s = exporter.storage();
+    Collected collected() {
+        XCRevitExtStorage& s = exporter.storage();
         return {s.scene().vertexCount(), s.scene().faceCount(), s.scene().materialCount(), s.heliodons().size(),
                 s.views().size()};
     }
-    void expectSameCollected(const Collected& before) const {
+    void expectSameCollected(const Collected& before) {
         const Collected after = collected();
         EXPECT_EQ(after.vertices, before.vertices);
         EXPECT_EQ(after.faces, before.faces);

@@ -385,7 +385,7 @@ TEST_F(GeometryExchange, AThrowInsideThePolygonFillAnswersFalse) {
 }
 
 TEST_F(GeometryExchange, TrianglesBeforeAndAfterALargerFaceKeepTheirCorners) {
-    // Once a face of more corners is in the scene, triangles are no longer found by position alone.
+    // A face of more corners lives in the face store's side store; the triangles around it do not.
     storage.addMaterial("a", 0.1, 0.2, 0.3, 0.0);
     storage.addTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0);
     XCScene& scene = const_cast<XCScene&>(storage.scene());

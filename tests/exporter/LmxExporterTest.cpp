@@ -37,7 +37,7 @@ TEST(LmxExporter, ForwardsEveryCollectingCallUnchanged) {
     exporter.EndMesh();
     exporter.AddMeshTriangle(2, 1, 0, -1);
 
-    const XCRevitExtStorage& storage = exporter.storage();
+    XCRevitExtStorage& storage = exporter.storage();
     ASSERT_EQ(storage.heliodons().size(), 2u);
     EXPECT_EQ(storage.heliodons()[0].name, "Sun");
     EXPECT_EQ(storage.heliodons()[0].longitude, -1.25);

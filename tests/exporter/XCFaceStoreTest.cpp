@@ -22,9 +22,9 @@ void append(XCFaceStore& store, std::vector<Expected>& expected, Expected face) 
     expected.push_back(std::move(face));
 }
 
-// Enough triangles to fill several segments before the first polygon, which then lists a location
-// for every face before it, and more after it.
-TEST(XCFaceStore, EveryFaceReadsBackAcrossSegmentsAndTheFirstPolygon) {
+// Enough triangles to fill several segments, then faces of the side store and textured faces among
+// them, then more triangles: every face reads back through its record, whatever came before it.
+TEST(XCFaceStore, EveryFaceReadsBackAcrossSegmentsAndTheSideStore) {
     XCFaceStore store;
     std::vector<Expected> expected;
     auto triangle = [](uint32_t i) { return Expected{{3 * i, 3 * i + 1, 7 * i}, {}, static_cast<int32_t>(i % 5) - 1}; };

@@ -207,4 +207,42 @@ TEST(XCRevitExtStorage, MeshVerticesMergeInTheOrderGiven) {
     EXPECT_EQ(std::memcmp(&max, &referenceMax, sizeof(Vertex)), 0);
 }
 
+// The view target and size read the scene's box: a mesh's vertices count there from the moment they
+// are given, before any triangle of the mesh, exactly as after the mesh ends.
+TEST(XCRevitExtStorage, ViewsComputedMidMeshSeeEveryVertexGiven) {
+    const Vertex corners[] = {{0, 0, 0}, {10, 0, 0}, {0, 20, 0}, {0, 0, 5}, {10, 20, 5}, {10, 20, 0}};
+    XCRevitExtStorage midMesh, ended;
+    for (XCRevitExtStorage* s : {&midMesh, &ended}) {
+        s->addView("camera", true, true, 0, 1, {5, -50, 2.5}, {0, -1, 0}, {0, 0, 1});
+        s->addView("parallel", false, false, 0, 1, {5, -50, 2.5}, {0, -1, 0}, {0, 0, 1});
+        s->beginMesh();
+        for (const Vertex& v : corners) s->addMeshVertex(v);
+    }
+    ended.endMesh();
+    ASSERT_EQ(ended.scene().vertexCount(), std::size(corners));
+    for (const XCRevitExtStorage::View& view : ended.views()) {
+        SCOPED_TRACE(view.name);
+        const KrLmx::CLmxPoint target = midMesh.computeTarget(view), expected = ended.computeTarget(view);
+        EXPECT_EQ(target.x, expected.x);
+        EXPECT_EQ(target.y, expected.y);
+        EXPECT_EQ(target.z, expected.z);
+        EXPECT_EQ(midMesh.computeSize(view), ended.computeSize(view));
+    }
+    EXPECT_EQ(midMesh.computeSize(ended.views()[1]), 609.6);  // the box (0, 0, 0) to (10, 20, 5)
+}
+
+// isEmpty reads the scene without merging what waits: what waits must never change its answer.
+TEST(XCRevitExtStorage, IsEmptyMidMeshCountsTheVerticesGiven) {
+    XCRevitExtStorage storage;
+    storage.addTriangle({1, 1, 1}, {1, 1, 1}, {1, 1, 1}, -1);  // one vertex, one face
+    storage.beginMesh();
+    storage.addMeshVertex({1, 1, 1});
+    storage.addMeshVertex({2, 1, 1});
+    EXPECT_TRUE(storage.isEmpty());
+    storage.addMeshVertex({2, 1, 1});
+    EXPECT_TRUE(storage.isEmpty());
+    storage.addMeshVertex({3, 1, 1});
+    EXPECT_FALSE(storage.isEmpty());
+}
+
 }  // namespace

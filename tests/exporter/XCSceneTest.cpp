@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,20 @@ TEST(XCScene, BoundingBoxFollowsNewVerticesOnly) {
     merged.addVertex({1, 2, 2});
     EXPECT_EQ(merged.addVertex({-1e-18, 1, 1}), 0);
     expectVertex(merged.bboxmin(), {-0.0, 1, 1});
+
+    // Vertices not finite are vertices of the scene, but not of its box; the first finite one sets it.
+    const double inf = std::numeric_limits<double>::infinity();
+    XCScene stray;
+    stray.addVertex({inf, 0, 0});
+    stray.addVertex({0, std::nan(""), 0});
+    EXPECT_EQ(stray.vertexCount(), 2u);
+    expectVertex(stray.bboxmin(), {0, 0, 0});
+    expectVertex(stray.bboxmax(), {0, 0, 0});
+    stray.addVertex({4, 5, 6});
+    stray.addVertex({1, -inf, 9});
+    stray.addVertex({1e300, -1e300, 6});
+    expectVertex(stray.bboxmin(), {4, -1e300, 6});
+    expectVertex(stray.bboxmax(), {1e300, 5, 6});
 }
 
 TEST(XCScene, AddFaceAppliesItsTestsInOrder) {

@@ -31,7 +31,7 @@ public:
     Exporter& operator=(const Exporter&) = delete;
 
     lmx_exporter* get() const { return m_e; }
-    const XCRevitExtStorage& storage() const { return m_e->exporter.storage(); }
+    XCRevitExtStorage& storage() const { return m_e->exporter.storage(); }
 
 private:
     lmx_exporter* m_e = nullptr;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -192,6 +194,36 @@ TEST(ExportPhases, FailureInTheViewPhaseLeavesTheTargetAndTheCollectedData) {
     EXPECT_EQ(scene.faceCount(), faces);
     EXPECT_EQ(exporter.storage().heliodons().size(), 1u);
     EXPECT_EQ(exporter.storage().views().size(), 2u);
+}
+
+// A document whose scene holds stray points (one at infinity, one not a number, one at 1e300) reads
+// back with views whose every value is a finite number; without the far one, they are those of the
+// scene without the stray points, bit for bit.
+TEST(ExportPhases, StrayPointsLeaveEveryViewOfTheDocumentUsable) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto views = [inf](bool withStrays, bool withFar) {
+        LmxExporter exporter;
+        if (withStrays) exporter.AddTriangle(Vertex(inf, 0, 0), Vertex(0, -inf, 0), Vertex(1, 2, std::nan("")), -1);
+        addBox(exporter, -1);
+        if (withFar) exporter.AddTriangle(Vertex(0, 0, 0), Vertex(0, 1e300, 0), Vertex(0, 0, 1e300), -1);
+        exporter.AddView("Camera", true, true, 0, 100, kEye, kSouth, kUp);
+        exporter.AddView("Plan", false, false, 0, 100, Vertex(5, 10, 100), Vertex(0, 0, 1), Vertex(0, 1, 0));
+        TestFolder folder;
+        const std::string path = folder.file("scene.lmx");
+        EXPECT_TRUE(exporter.Export(path.c_str()));
+        const KrLmx::doc::Document doc = KrLmx::doc::readDocumentFile(path, KrLmx::doc::ReadGeometry::eCountsOnly);
+        EXPECT_EQ(doc.cameras.size(), 1u);
+        EXPECT_EQ(doc.parallelViews.size(), 1u);
+        return std::vector<double>{doc.cameras.at(0).target->x,       doc.cameras.at(0).target->y,
+                                   doc.cameras.at(0).target->z,       doc.parallelViews.at(0).target->x,
+                                   doc.parallelViews.at(0).target->y, doc.parallelViews.at(0).target->z,
+                                   *doc.parallelViews.at(0).size};
+    };
+    const std::vector<double> clean = views(false, false), strays = views(true, false), far = views(true, true);
+    for (size_t k = 0; k < clean.size(); ++k) {
+        EXPECT_TRUE(sameBits(strays[k], clean[k])) << k << ": " << strays[k];
+        EXPECT_TRUE(std::isfinite(far[k])) << k << ": " << far[k];
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -176,6 +177,76 @@ TEST(ViewComputations, ScaleAndActivityChangeNothing) {
     const auto& b = storage.views().at(1);
     EXPECT_TRUE(samePoint(storage.computeTarget(a), storage.computeTarget(b)));
     EXPECT_TRUE(sameDouble(storage.computeSize(a), storage.computeSize(b)));
+}
+
+// A vertex that is not finite stays out of the box the views are computed from, wherever it comes.
+TEST(ViewComputations, AVertexThatIsNotFiniteLeavesTheViewsAsWithoutIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        Vertex stray;
+        bool first;  // given before the box
+    } cases[] = {
+        {"one corner at +infinity", {inf, 0, 0}, false},
+        {"one coordinate at -infinity", {1, -inf, 2}, false},
+        {"not a number", {1, 2, nan}, false},
+        {"the scene's first vertex at infinity", {0, inf, 0}, true},
+        {"the scene's first vertex not a number", {nan, nan, nan}, true},
+    };
+    XCRevitExtStorage clean;
+    collectBox(clean, {0, 0, 0}, {10, 20, 5});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XCRevitExtStorage storage;
+        if (c.first) storage.addTriangle(c.stray, c.stray, {1, 1, 1}, -1);
+        collectBox(storage, {0, 0, 0}, {10, 20, 5});
+        if (!c.first) storage.addTriangle({1, 1, 1}, c.stray, {2, 2, 2}, -1);
+        for (bool perspective : {true, false}) {
+            storage.addView("v", true, perspective, 0, 100, kEye, kSouth, kZ);
+            const XCRevitExtStorage::View& view = storage.views().back();
+            EXPECT_TRUE(samePoint(storage.computeTarget(view), clean.computeTarget(view)));
+            EXPECT_TRUE(sameDouble(storage.computeSize(view), clean.computeSize(view)));
+        }
+    }
+}
+
+// Finite vertices so far out that the plain view arithmetic overflows: a square of 1e300, a sum or a
+// product of the factor near 1e307, a transformed corner beyond 1e308. Where a double can hold the
+// result, it comes out as the arithmetic of real numbers gives it; where it cannot, the target stays
+// on the line of sight, as far out as a double reaches.
+TEST(ViewComputations, VerticesFarOutGiveFiniteViews) {
+    const double far = 1e300 * 30.48;       // 1e300 feet, in centimetres
+    const double farther = 4e306 * 30.48;  // (4e306 + 4e306) * 30.48 overflows before it is halved
+    const double max = std::numeric_limits<double>::max();
+    const Vertex sight(-1, 0, 0);           // looking along +x
+    const double diagonal = (1.0 / std::sqrt(2.0)) * max;
+    const struct {
+        const char* what;
+        Vertex lo, hi;
+        bool isPerspective;
+        Vertex direction, up;
+        CLmxPoint target;
+        double size;
+    } cases[] = {
+        {"a corner at 1e300, perspective", {0, 0, 0}, {10, 1e300, 5}, true, kSouth, kZ, {152.4, far * 0.5, 76.2}, 0},
+        {"a corner at 1e300, parallel", {0, 0, 0}, {10, 1e300, 5}, false, kSouth, kZ, {152.4, far, 76.2}, far},
+        {"a box at 4e306, perspective", {4e306, 0, 0}, {4e306, 1, 1}, true, sight, kZ, {farther, -1524, 76.2}, 0},
+        {"a box at 4e306, parallel: twice as far is beyond a double", {4e306, 0, 0}, {4e306, 1, 1}, false, sight,
+         kZ, {max, -1524, 76.2}, 30.48},
+        {"a box beyond 1e308 seen obliquely, up extent only", {1.3e308, 1.3e308, 0}, {1.3e308, 1.3e308, 20}, false,
+         {-1, -1, 0}, kZ, {diagonal, diagonal, 76.2}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XCRevitExtStorage storage;
+        collectBox(storage, c.lo, c.hi);
+        storage.addView("v", true, c.isPerspective, 0, 100, kEye, c.direction, c.up);
+        const XCRevitExtStorage::View& view = storage.views().at(0);
+        const CLmxPoint target = storage.computeTarget(view);
+        EXPECT_TRUE(samePoint(target, c.target)) << target.x << ", " << target.y << ", " << target.z;
+        EXPECT_NEAR(storage.computeSize(view), c.size, 1e-9 * c.size + 1e-9);
+    }
 }
 
 }  // namespace

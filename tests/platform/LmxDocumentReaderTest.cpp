@@ -205,6 +205,7 @@ TEST(LmxDocumentReader, FileErrorsCarryTheSystemText) {
 
 TEST(LmxDocumentReader, FuzzRegressionInputsGiveADocumentOrAnError) {
     const std::filesystem::path folder = std::filesystem::path(LMX_SOURCE_DIR) / "tests/platform/fuzz-regressions";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing";
     size_t replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
@@ -217,7 +218,7 @@ TEST(LmxDocumentReader, FuzzRegressionInputsGiveADocumentOrAnError) {
         }
         ++replayed;
     }
-    SUCCEED() << replayed << " inputs replayed";
+    EXPECT_GT(replayed, 0u) << "no input in " << folder;
 }
 
 }  // namespace
