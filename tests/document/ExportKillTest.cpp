@@ -5,10 +5,12 @@
 // the other's temporary for a leftover. Each kind of temporary of the platform is tried.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,7 +101,9 @@ TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, 1.2 * writing);
-    int leftBehind = 0;
+    std::set<std::string> seen;
+    int leftAFile = 0;
+    size_t mostFiles = 0;
     uintmax_t mostBytes = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill));
@@ -114,7 +118,10 @@ TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
         const std::vector<std::string> left = leftovers("model.lmx", bytes);
         // The earlier kills' leftovers went at this export's open; its own may stay until the next.
         EXPECT_LE(left.size(), 1u);
-        leftBehind += left.empty() ? 0 : 1;
+        bool newOne = false;
+        for (const std::string& name : left) newOne |= seen.insert(name).second;
+        leftAFile += newOne ? 1 : 0;
+        mostFiles = std::max(mostFiles, left.size());
         mostBytes = std::max(mostBytes, bytes);
     }
     {
@@ -122,10 +129,12 @@ TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
         EXPECT_EQ(last.child.wait(), 0);
     }
     uintmax_t bytes = 0;
-    EXPECT_TRUE(leftovers("model.lmx", bytes).empty());
+    const size_t finallyLeft = leftovers("model.lmx", bytes).size();
+    EXPECT_EQ(finallyLeft, 0u);
     EXPECT_EQ(polygonsOf(target), polygons);
-    std::printf("%d exports of %.2f s killed: %d left a file (at most %ju bytes at once), none left after the next\n",
-                kKills, writing, leftBehind, mostBytes);
+    std::printf("%d exports killed within %.2f s of writing: %d left a file, at most %zu files (%ju bytes) at once, "
+                "%zu after one more export\n",
+                kKills, writing, leftAFile, mostFiles, mostBytes, finallyLeft);
 }
 
 TEST_P(ExportKill, TwoProcessesExportingIntoOneFolderKeepTheirTemporaries) {
