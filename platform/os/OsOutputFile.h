@@ -23,9 +23,9 @@
 //   Windows would not store as given are refused before anything is written: a device name (NUL,
 //   COM1, "nul.txt"), a name ending in a dot or a space, a reserved character, a last part longer
 //   than 255 units. A path too long for MAX_PATH, or whose temporary would be, reaches the system in
-//   its \\?\ form, so that a host that is not long-path aware can still write it. A target written
-//   as a device path (\\.\NUL) or a console is written directly. Open errors are the C runtime's
-//   errno values, replace errors GetLastError codes.
+//   its \\?\ form, so that a host that is not long-path aware can still write it. A target that
+//   exists and is no disk file (a device the system reports attributes for) is written directly.
+//   Open errors are the C runtime's errno values, replace errors GetLastError codes.
 #pragma once
 
 #include <cstdio>
