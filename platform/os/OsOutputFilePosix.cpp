@@ -323,7 +323,7 @@ void OutputFile::discard() {
     m_file = nullptr;
     if (m_paths == nullptr) return;
     Paths& paths = *m_paths;
-    // The name goes while the lock is still held, so no other export takes a part in it.
+    // Unlinked before the lock goes: never an unheld leftover, not even for an instant.
     if (!paths.temporary.empty()) ::unlink(paths.temporary.c_str());
     paths.temporary.clear();
     if (paths.holder >= 0) ::close(paths.holder);
