@@ -11,6 +11,7 @@ namespace KrLmx {
 
 namespace {
 
+constexpr const char* kOpenRefused = "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - ";
 constexpr const char* kOpenFailed =
     "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: ";
 constexpr const char* kWriteFailedLine = "CLmxFileWriteStream::write - Unable to write in file\n";
@@ -22,7 +23,7 @@ CLmxFileWriteStream::CLmxFileWriteStream(const char* inFilename) {
     std::string pending = "Unable to open file";
     const std::u16string wideName = CLmxUtfTool::toUtf16(inFilename);
     const int error = m_output.open(wideName.c_str());
-    if (error != 0) pending = kOpenFailed + std::to_string(error);
+    if (error != 0) pending = m_output.refusal().empty() ? kOpenFailed + std::to_string(error) : kOpenRefused + m_output.refusal();
     if (m_output.stream() == nullptr) throw std::runtime_error(pending);
 }
 

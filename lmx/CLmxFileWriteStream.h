@@ -11,7 +11,10 @@
 // permission - _wfopen_s returned error: <number>" (2 for a missing folder), the number a plain
 // "wb" open would give. A target that such an open could not write (a folder, a file without write
 // access) fails the same way, and so does a folder that allows no new file, even if the target
-// itself is writable.
+// itself is writable. A name that such an open would take for something else (on Windows a device
+// such as "nul.lmx", or a name whose trailing dots or spaces Windows drops) fails with
+// "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - " and the
+// reason, before anything is written.
 //
 // Writing. write() never throws. The first write that comes up short prints "CLmxFileWriteStream::
 // write - Unable to write in file" and a line break on standard output and marks the stream

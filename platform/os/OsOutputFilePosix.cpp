@@ -1,7 +1,9 @@
-// See OsOutputFile.h: open(2) with O_EXCL, sync_file_range (Linux), fsync, fchmod and rename(2).
+// See OsOutputFile.h: open(2) with O_TMPFILE (Linux) or O_EXCL, flock, sync_file_range (Linux),
+// fsync, fchmod, linkat and rename(2).
 #include "platform/os/OsOutputFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/os/OsLeftoverTemporaries.h"
 #include "platform/os/OsUtf8Codec.h"
 
 namespace LmxOs {
@@ -22,6 +25,8 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 constexpr int kMaxNameAttempts = 100;
 std::atomic<void (*)(const char*)> g_createdHook{nullptr};
+std::atomic<void (*)(const char*)> g_replacingHook{nullptr};
+std::atomic<bool> g_unnamed{true};
 constexpr mode_t kPrivateMode = 0600;
 
 std::string toUtf8(const char16_t* inText) {
@@ -66,9 +71,75 @@ uint64_t uniqueNumber() {
 }
 
 std::string temporaryName(const std::string& inFolder) {
-    char name[32];
-    std::snprintf(name, sizeof name, ".lmx-%016llx.tmp", static_cast<unsigned long long>(uniqueNumber()));
+    char name[kTemporaryNameLength + 1];
+    formatTemporaryName(uniqueNumber(), name);
     return (inFolder == "/" ? std::string("/") : inFolder + "/") + name;
+}
+
+std::string descriptorPath(int inFd) { return "/proc/self/fd/" + std::to_string(inFd); }
+
+/**
+ * A file in inFolder, open for writing, private, locked and with no name: a process killed while
+ * writing it leaves nothing. -1 where the system or the file system has no such files, or where
+ * it could not be linked once complete (no /proc to name it by).
+ */
+int createUnnamed(const std::string& inFolder) {
+#if defined(O_TMPFILE)
+    if (!g_unnamed.load()) return -1;
+    const int fd = ::open(inFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
+    if (fd < 0) return -1;  // the named file's open gives the error number, if it fails too
+    if (::access(descriptorPath(fd).c_str(), F_OK) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    (void)inFolder;
+    return -1;
+#endif
+}
+
+/**
+ * A new named file in inFolder, open for writing, private and, where the file system has flock,
+ * locked; its name in outName. -1 with outError set when none could be created.
+ */
+int createNamed(const std::string& inFolder, std::string& outName, int& outError) {
+    outError = EEXIST;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        outName = temporaryName(inFolder);
+        // Private while it is written: the target's mode comes only with the complete contents.
+        const int fd = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kPrivateMode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            outError = errno;
+            break;
+        }
+        // Between the creation and the lock, another export may have taken the file for a leftover:
+        // while it holds the lock, or once it has removed the name, this file is not ours to use.
+        // Without flock, no removal can lock it either, so it is never taken.
+        const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat info {};
+        if (!taken && fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    outName.clear();
+    return -1;
+}
+
+/**
+ * Gives the complete unnamed file inFd a temporary's name in inFolder, its name in outName: a
+ * link cannot replace the target, so the rename that follows does. Returns 0 or the errno.
+ */
+int linkUnderTemporaryName(int inFd, const std::string& inFolder, std::string& outName) {
+    const std::string source = descriptorPath(inFd);
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        outName = temporaryName(inFolder);
+        if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, outName.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) break;
+    }
+    const int error = errno;
+    outName.clear();
+    return error;
 }
 
 /** The process's umask, read without changing it (Linux names it in /proc/self/status). */
@@ -100,7 +171,9 @@ void syncFolder(const std::string& inFolder) {
 
 struct OutputFile::Paths {
     std::string target;     // the file replaced by commit()
-    std::string temporary;  // the file written; empty when the target is written directly
+    std::string temporary;  // the written file's name; empty while it has none or the target is written directly
+    int holder = -1;        // the written file, open until it has replaced the target: it holds the lock
+    bool replacing = false; // false when the target is written directly
     mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
     bool writeback = false; // the written file's bytes are handed to the disk as they come
     off_t written = 0;      // bytes given to the stream
@@ -140,22 +213,25 @@ int OutputFile::open(const char16_t* inTarget) {
     }
 
     const std::string folder = folderOf(paths.target);
-    int fd = -1;
-    for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
-        paths.temporary = temporaryName(folder);
-        // Private while it is written: the target's mode comes only with the complete contents.
-        fd = ::open(paths.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kPrivateMode);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        const int error = errno;
-        paths.temporary.clear();
+    removeLeftoverTemporaries(folder);
+    int error = 0;
+    int fd = createUnnamed(folder);
+    if (fd < 0) fd = createNamed(folder, paths.temporary, error);
+    if (fd < 0) return error;
+    paths.replacing = true;
+    // A second descriptor keeps the file and its lock once the stream is closed.
+    paths.holder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (paths.holder < 0) {
+        error = errno;
+        ::close(fd);
+        discard();
         return error;
     }
-    if (auto* hook = g_createdHook.load()) hook(paths.temporary.c_str());
+    if (auto* hook = g_createdHook.load())
+        hook(paths.temporary.empty() ? descriptorPath(fd).c_str() : paths.temporary.c_str());
     m_file = fdopen(fd, "wb");
     if (m_file == nullptr) {
-        const int error = errno;
+        error = errno;
         ::close(fd);
         discard();
         return error;
@@ -172,22 +248,31 @@ OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
     m_file = nullptr;
     bool complete = file != nullptr && std::fflush(file) == 0;
     // Devices and pipes written directly have nothing to sync and keep their mode.
-    const bool replacing = !paths.temporary.empty();
     int modeError = 0;
-    if (complete && replacing && fchmod(fileno(file), paths.finalMode) != 0) modeError = errno;
-    if (complete && replacing) complete = fsync(fileno(file)) == 0;
+    if (complete && paths.replacing && fchmod(fileno(file), paths.finalMode) != 0) modeError = errno;
+    if (complete && paths.replacing) complete = fsync(fileno(file)) == 0;
     if (file != nullptr && std::fclose(file) != 0) complete = false;
     if (!complete) {
         discard();
         return Commit::Incomplete;
     }
-    if (!replacing) return Commit::Done;
+    if (!paths.replacing) return Commit::Done;
     if (modeError != 0) {
         outError = modeError;
         outCall = "fchmod";
         discard();
         return Commit::NotReplaced;
     }
+    const std::string folder = folderOf(paths.target);
+    if (paths.temporary.empty()) {
+        outError = linkUnderTemporaryName(paths.holder, folder, paths.temporary);
+        if (outError != 0) {
+            outCall = "linkat";
+            discard();
+            return Commit::NotReplaced;
+        }
+    }
+    if (auto* hook = g_replacingHook.load()) hook(paths.temporary.c_str());
     if (std::rename(paths.temporary.c_str(), paths.target.c_str()) != 0) {
         outError = errno;
         outCall = "rename";
@@ -195,7 +280,8 @@ OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
         return Commit::NotReplaced;
     }
     paths.temporary.clear();
-    syncFolder(folderOf(paths.target));
+    syncFolder(folder);
+    discard();  // lets go of the file, which is the target now
     return Commit::Done;
 }
 
@@ -235,12 +321,23 @@ bool OutputFile::wrote(size_t inNbBytes) {
 void OutputFile::discard() {
     if (m_file != nullptr) std::fclose(m_file);
     m_file = nullptr;
-    if (m_paths == nullptr || m_paths->temporary.empty()) return;
-    ::unlink(m_paths->temporary.c_str());
-    m_paths->temporary.clear();
+    if (m_paths == nullptr) return;
+    Paths& paths = *m_paths;
+    // Unlinked before the lock goes: never an unheld leftover, not even for an instant.
+    if (!paths.temporary.empty()) ::unlink(paths.temporary.c_str());
+    paths.temporary.clear();
+    if (paths.holder >= 0) ::close(paths.holder);
+    paths.holder = -1;
+    paths.replacing = false;
 }
 
 void OutputFile::setCreatedHookForTesting(void (*inHook)(const char*)) { g_createdHook.store(inHook); }
+
+void OutputFile::setReplacingHookForTesting(void (*inHook)(const char*)) { g_replacingHook.store(inHook); }
+
+void OutputFile::setUnnamedTemporariesForTesting(bool inEnabled) { g_unnamed.store(inEnabled); }
+
+void OutputFile::setSystemCallHookForTesting(void (*)(const char*, const char*)) {}
 
 std::string OutputFile::targetName() const { return m_paths->target; }
 

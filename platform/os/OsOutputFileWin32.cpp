@@ -1,4 +1,5 @@
-// See OsOutputFile.h: _wsopen_s with _O_EXCL, FlushFileBuffers and MoveFileExW.
+// See OsOutputFile.h: CreateFileW with CREATE_NEW and a delete disposition, FlushFileBuffers and
+// MoveFileExW, in the \\?\ form of the paths when they are long.
 #define _CRT_RAND_S  // rand_s
 #include "platform/os/OsOutputFile.h"
 
@@ -13,7 +14,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
+#include "platform/os/OsLeftoverTemporaries.h"
 #include "platform/os/OsUtf8Codec.h"
 
 namespace LmxOs {
@@ -21,7 +25,10 @@ namespace LmxOs {
 namespace {
 
 constexpr int kMaxNameAttempts = 100;
+constexpr size_t kMaxNameUnits = 255;  // of one part of a path, on NTFS and FAT alike
 std::atomic<void (*)(const char*)> g_createdHook{nullptr};
+std::atomic<void (*)(const char*)> g_replacingHook{nullptr};
+std::atomic<void (*)(const char*, const char*)> g_systemCallHook{nullptr};
 
 std::string toUtf8(const std::wstring& inText) {
     const auto* units = reinterpret_cast<const char16_t*>(inText.c_str());
@@ -30,12 +37,124 @@ std::string toUtf8(const std::wstring& inText) {
     return result;
 }
 
+/** Tells the test seam which path a file call is handed. */
+void noteCall(const char* inCall, const std::wstring& inPath) {
+    if (auto* hook = g_systemCallHook.load()) hook(inCall, toUtf8(inPath).c_str());
+}
+
 bool isSeparator(wchar_t inUnit) { return inUnit == L'\\' || inUnit == L'/'; }
 
+bool startsWith(const std::wstring& inText, const wchar_t* inStart) { return inText.rfind(inStart, 0) == 0; }
+
+/** Where inPath's last part begins: after its last separator, or after "C:" for "C:name". */
+size_t lastPartAt(const std::wstring& inPath) {
+    const size_t separator = inPath.find_last_of(L"\\/");
+    if (separator != std::wstring::npos) return separator + 1;
+    return inPath.size() >= 2 && inPath[1] == L':' ? 2 : 0;
+}
+
 /** The folder part of inPath with its separator ("" for a bare name, "C:" for "C:name"). */
-std::wstring folderOf(const std::wstring& inPath) {
-    const size_t end = inPath.find_last_of(L"\\/:");
-    return end == std::wstring::npos ? std::wstring() : inPath.substr(0, end + 1);
+std::wstring folderOf(const std::wstring& inPath) { return inPath.substr(0, lastPartAt(inPath)); }
+
+/** The device Windows opens for inName (one part of a path), or null when it names a file. */
+const wchar_t* deviceNamed(const std::wstring& inName) {
+    // Windows reads the name up to its first dot, drops trailing spaces and compares without case.
+    std::wstring stem = inName.substr(0, inName.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    for (wchar_t& unit : stem)
+        if (unit >= L'a' && unit <= L'z') unit = static_cast<wchar_t>(unit - L'a' + L'A');
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* device : kDevices)
+        if (stem == device) return device;
+    // COM1 to COM9 and LPT1 to LPT9, and with the superscript digits 1, 2 and 3.
+    static const wchar_t* const kNumbered[] = {L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7",
+                                               L"COM8", L"COM9", L"COM\x00b9", L"COM\x00b2", L"COM\x00b3",
+                                               L"LPT1", L"LPT2", L"LPT3", L"LPT4", L"LPT5", L"LPT6", L"LPT7",
+                                               L"LPT8", L"LPT9", L"LPT\x00b9", L"LPT\x00b2", L"LPT\x00b3"};
+    for (const wchar_t* device : kNumbered)
+        if (stem == device) return device;
+    return nullptr;
+}
+
+/**
+ * 0 when Windows stores inPath's last part as given; else the error number of a plain open of it
+ * (EINVAL, as the C runtime gives for ERROR_INVALID_NAME), with outRefusal saying why where such an
+ * open would not fail but write elsewhere: a device, or the name without its trailing dots and
+ * spaces. A path the caller gave in the \\?\ or \\.\ form is taken as spelt: only the characters
+ * and the length count.
+ */
+int checkLastPart(const std::wstring& inPath, std::string& outRefusal) {
+    const std::wstring name = inPath.substr(lastPartAt(inPath));
+    if (name.empty() || name == L"." || name == L"..") return 0;  // the folder itself: the open says what it is
+    for (wchar_t unit : name)
+        if (unit < 32 || std::wstring_view(L"<>:\"|?*").find(unit) != std::wstring_view::npos) return EINVAL;
+    if (name.size() > kMaxNameUnits) return EINVAL;
+    if (startsWith(inPath, L"\\\\?\\") || startsWith(inPath, L"\\\\.\\")) return 0;
+    if (name.back() == L'.' || name.back() == L' ') {
+        outRefusal = "\"" + toUtf8(name) + "\" ends in a dot or a space, which Windows drops from a file name";
+        return EINVAL;
+    }
+    if (const wchar_t* device = deviceNamed(name)) {
+        outRefusal = "\"" + toUtf8(name) + "\" names the Windows device " + toUtf8(device);
+        return EINVAL;
+    }
+    return 0;
+}
+
+/**
+ * inPath as the system calls get it: in the \\?\ form of its full path when that path, or the
+ * path of a temporary beside it, is too long for MAX_PATH; as given otherwise.
+ */
+std::wstring systemForm(const std::wstring& inPath) {
+    if (startsWith(inPath, L"\\\\?\\") || startsWith(inPath, L"\\\\.\\")) return inPath;
+    const DWORD size = GetFullPathNameW(inPath.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return inPath;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(inPath.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return inPath;
+    full.resize(length);
+    const size_t folderLength = lastPartAt(full);
+    if (full.size() < MAX_PATH && folderLength + kTemporaryNameLength < MAX_PATH) return inPath;
+    if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+    return L"\\\\?\\" + full;
+}
+
+/** The C runtime's errno for a system error, as its own open reports it. */
+int crtErrorOf(DWORD inError) {
+    switch (inError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENOENT;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_FAIL_I24:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_SEEK_ON_DEVICE:
+    case ERROR_NOT_LOCKED:
+    case ERROR_LOCK_FAILED:
+        return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return ENOMEM;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+        return ENOSPC;
+    default:
+        // Write protection to sharing violations (19 to 36) are access failures to the runtime.
+        return inError >= ERROR_WRITE_PROTECT && inError <= ERROR_SHARING_BUFFER_EXCEEDED ? EACCES : EINVAL;
+    }
 }
 
 uint64_t uniqueNumber() {
@@ -54,17 +173,27 @@ uint64_t uniqueNumber() {
 }
 
 std::wstring temporaryName(const std::wstring& inFolder) {
-    wchar_t name[32];
-    _snwprintf(name, sizeof name / sizeof name[0], L".lmx-%016llx.tmp", static_cast<unsigned long long>(uniqueNumber()));
-    name[31] = L'\0';
+    wchar_t name[kTemporaryNameLength + 1];
+    formatTemporaryName(uniqueNumber(), name);
     return inFolder + name;
+}
+
+/** Marks the file of inHandle to go when its last handle closes, or keeps it (inRemove false). */
+bool setRemovedOnClose(HANDLE inHandle, bool inRemove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = inRemove ? TRUE : FALSE;
+    return SetFileInformationByHandle(inHandle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
 }  // namespace
 
 struct OutputFile::Paths {
-    std::wstring target;     // the file replaced by commit()
+    std::wstring given;      // the target as the caller named it, for messages
+    std::wstring target;     // the file replaced by commit(), as the system calls get it
     std::wstring temporary;  // the file written; empty when the target is written directly
+    // The written file, open with no sharing but delete until it has replaced the target: no
+    // other export's removal of leftovers can take it meanwhile.
+    HANDLE holder = INVALID_HANDLE_VALUE;
 };
 
 OutputFile::OutputFile() : m_paths(std::make_unique<Paths>()) {}
@@ -74,15 +203,19 @@ OutputFile::~OutputFile() { discard(); }
 int OutputFile::open(const char16_t* inTarget) {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
     Paths& paths = *m_paths;
-    paths.target = reinterpret_cast<const wchar_t*>(inTarget);
-    if (paths.target.empty()) return ENOENT;
+    paths.given = reinterpret_cast<const wchar_t*>(inTarget);
+    if (paths.given.empty()) return ENOENT;
+    if (const int refused = checkLastPart(paths.given, m_refusal)) return refused;
+    paths.target = systemForm(paths.given);
 
+    noteCall("GetFileAttributesW", paths.target);
     const DWORD attributes = GetFileAttributesW(paths.target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // Fail where a plain open would, without truncating anything: the C runtime's own open of
         // the target for writing gives the error number (a folder, a read-only file, a file held
         // open by someone who shares no writing).
         int probe = -1;
+        noteCall("_wsopen_s", paths.target);
         const errno_t error = _wsopen_s(&probe, paths.target.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT,
                                         _SH_DENYNO, _S_IREAD | _S_IWRITE);
         if (error != 0) return error;
@@ -103,20 +236,42 @@ int OutputFile::open(const char16_t* inTarget) {
     }
 
     const std::wstring folder = folderOf(paths.target);
-    int fd = -1;
-    errno_t error = 0;
-    for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
+    removeLeftoverTemporaries(folder);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < kMaxNameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
         paths.temporary = temporaryName(folder);
-        // No sharing while it is written: no one opens a document that is not complete.
-        error = _wsopen_s(&fd, paths.temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                          _SH_DENYRW, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && error != EEXIST) break;
+        // No one else reads or writes it while it is written; delete sharing lets MoveFileExW move
+        // it while it is still held.
+        noteCall("CreateFileW", paths.temporary);
+        handle = CreateFileW(paths.temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) error = GetLastError();
+        if (handle == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    if (fd < 0) {
+    if (handle == INVALID_HANDLE_VALUE) {
         paths.temporary.clear();
-        return error != 0 ? error : EEXIST;
+        return crtErrorOf(error);
     }
     if (auto* hook = g_createdHook.load()) hook(toUtf8(paths.temporary).c_str());
+    // Gone with the process if it dies before the end; the removal of leftovers is the fallback
+    // where the file system keeps no such mark.
+    (void)setRemovedOnClose(handle, true);
+    const HANDLE process = GetCurrentProcess();
+    if (DuplicateHandle(process, handle, process, &paths.holder, 0, FALSE, DUPLICATE_SAME_ACCESS) == FALSE) {
+        paths.holder = INVALID_HANDLE_VALUE;
+        const int duplicateError = crtErrorOf(GetLastError());
+        CloseHandle(handle);
+        discard();
+        return duplicateError;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        const int osfError = errno;
+        CloseHandle(handle);
+        discard();
+        return osfError;
+    }
     m_file = _fdopen(fd, "wb");
     if (m_file == nullptr) {
         const int fdopenError = errno;
@@ -143,6 +298,16 @@ OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
         return Commit::Incomplete;
     }
     if (!replacing) return Commit::Done;
+    // From here a process that dies leaves the complete file, for the next export to remove.
+    if (!setRemovedOnClose(paths.holder, false)) {
+        outError = static_cast<int>(GetLastError());
+        outCall = "SetFileInformationByHandle";
+        discard();
+        return Commit::NotReplaced;
+    }
+    if (auto* hook = g_replacingHook.load()) hook(toUtf8(paths.temporary).c_str());
+    noteCall("MoveFileExW", paths.temporary);
+    noteCall("MoveFileExW", paths.target);
     if (MoveFileExW(paths.temporary.c_str(), paths.target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
         outError = static_cast<int>(GetLastError());
@@ -151,6 +316,7 @@ OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
         return Commit::NotReplaced;
     }
     paths.temporary.clear();
+    discard();  // lets go of the file, which is the target now
     return Commit::Done;
 }
 
@@ -159,13 +325,27 @@ bool OutputFile::wrote(size_t) { return true; }
 void OutputFile::discard() {
     if (m_file != nullptr) std::fclose(m_file);
     m_file = nullptr;
-    if (m_paths == nullptr || m_paths->temporary.empty()) return;
-    DeleteFileW(m_paths->temporary.c_str());
-    m_paths->temporary.clear();
+    if (m_paths == nullptr) return;
+    Paths& paths = *m_paths;
+    // Marked again, since commit may have cleared it: the file goes with its last handle.
+    const bool marked = !paths.temporary.empty() && paths.holder != INVALID_HANDLE_VALUE &&
+                        setRemovedOnClose(paths.holder, true);
+    if (paths.holder != INVALID_HANDLE_VALUE) CloseHandle(paths.holder);
+    paths.holder = INVALID_HANDLE_VALUE;
+    if (!paths.temporary.empty() && !marked) DeleteFileW(paths.temporary.c_str());
+    paths.temporary.clear();
 }
 
 void OutputFile::setCreatedHookForTesting(void (*inHook)(const char*)) { g_createdHook.store(inHook); }
 
-std::string OutputFile::targetName() const { return toUtf8(m_paths->target); }
+void OutputFile::setReplacingHookForTesting(void (*inHook)(const char*)) { g_replacingHook.store(inHook); }
+
+void OutputFile::setUnnamedTemporariesForTesting(bool) {}
+
+void OutputFile::setSystemCallHookForTesting(void (*inHook)(const char*, const char*)) {
+    g_systemCallHook.store(inHook);
+}
+
+std::string OutputFile::targetName() const { return toUtf8(m_paths->given); }
 
 }  // namespace LmxOs

@@ -137,12 +137,16 @@ TEST_F(FileWriteStream, GivesNewTargetsPlainOpenPermissionsAndKeepsExistingModes
 
 namespace {
 mode_t g_createdMode = 0;
-void recordCreatedMode(const char* inTemporary) { g_createdMode = modeOf(inTemporary); }
+std::string g_created;
+void recordCreatedMode(const char* inTemporary) {
+    g_createdMode = modeOf(inTemporary);
+    g_created = inTemporary;
+}
 }  // namespace
 
 // With no umask to narrow it, a file created as a plain open creates it would be readable by all
 // from its first byte, even where the target it replaces is private.
-TEST_F(FileWriteStream, TheWrittenFileIsPrivateUntilItIsComplete) {
+TEST_P(FileWriteStreamOfEachKind, TheWrittenFileIsPrivateUntilItIsComplete) {
     const mode_t previous = umask(0);
     const std::string target = path("private.lmx");
     const std::string fresh = path("fresh.lmx");
@@ -154,7 +158,7 @@ TEST_F(FileWriteStream, TheWrittenFileIsPrivateUntilItIsComplete) {
         CLmxFileWriteStream stream(name.c_str());
         EXPECT_EQ(g_createdMode, 0600u) << name;  // at its creation
         stream.write("new secret", 10);
-        EXPECT_EQ(modeOf(temporaryBeside(fs::path(name).filename().string())), 0600u) << name;
+        EXPECT_EQ(modeOf(g_created), 0600u) << name;
         stream.finish();
     }
     LmxOs::OutputFile::setCreatedHookForTesting(nullptr);
@@ -162,6 +166,21 @@ TEST_F(FileWriteStream, TheWrittenFileIsPrivateUntilItIsComplete) {
     EXPECT_EQ(modeOf(target), 0600u);
     EXPECT_EQ(modeOf(fresh), 0666u);  // a new target: a plain open's mode, given only when complete
     EXPECT_EQ(readFile(target), "new secret");
+}
+
+// Of the pattern but no plain file: a link (and what it names) and a pipe stay as they are, and
+// the open neither follows the one nor waits for the other.
+TEST_F(FileWriteStream, ALinkOrAPipeNamedLikeATemporaryStays) {
+    writeFile(path("user.lmx"), "user's");
+    const std::string link = temporaryName();
+    const std::string pipe = temporaryName();
+    fs::create_symlink("user.lmx", path(link));
+    ASSERT_EQ(mkfifo(path(pipe).c_str(), 0600), 0);
+    CLmxFileWriteStream stream(path("scene.lmx").c_str());
+    stream.write("x", 1);
+    stream.finish();
+    EXPECT_EQ(names(), (std::set<std::string>{link, pipe, "scene.lmx", "user.lmx"}));
+    EXPECT_EQ(readFile(path("user.lmx")), "user's");
 }
 
 TEST_F(FileWriteStream, ReplacesTheFileALinkNamesAndKeepsTheLink) {
@@ -197,10 +216,11 @@ struct ShortWriteReport {
     char finishText[128] = {};
 };
 
-long long temporarySize(const std::string& inFolder, const std::string& inTargetName) {
-    for (const auto& entry : fs::directory_iterator(inFolder))
-        if (entry.path().filename() != inTargetName) return static_cast<long long>(entry.file_size());
-    return -1;
+/** The size of the file being written, -1 if none. */
+long long temporarySize() {
+    std::error_code error;
+    const auto size = fs::file_size(CreatedTemporaries::last(), error);
+    return error ? -1 : static_cast<long long>(size);
 }
 
 /**
@@ -228,6 +248,7 @@ ShortWriteReport runWithFileSizeLimit(
             limit.rlim_cur = unlimited;
             setrlimit(RLIMIT_FSIZE, &limit);
         };
+        const CreatedTemporaries created;
         try {
             CLmxFileWriteStream stream(inTarget.c_str());
             inWrites(stream, report, liftLimit);
@@ -261,18 +282,18 @@ TEST_F(FileWriteStream, AShortWriteIsPrintedOnceAndStopsAllLaterWrites) {
     writeFile(target, "old document");
     const std::string output = folder() + ".stdout";
     const std::string big(20000, 'x');
-    const std::string folderPath = folder();
     const ShortWriteReport report = runWithFileSizeLimit(
         target, 4096, output, [&](CLmxFileWriteStream& stream, ShortWriteReport& r, const std::function<void()>& lift) {
             stream.write(big.data(), big.size());
-            r.sizeAfterShortWrite = temporarySize(folderPath, "scene.lmx");
+            r.sizeAfterShortWrite = temporarySize();
             stream.write(big.data(), big.size());
             // A later write that could reach the file, larger than the C stream's buffer.
             lift();
             stream.write(big.data(), big.size());
-            r.sizeAfterLaterWrite = temporarySize(folderPath, "scene.lmx");
+            r.sizeAfterLaterWrite = temporarySize();
         });
     EXPECT_TRUE(report.failedBeforeFinish);
+    EXPECT_GE(report.sizeAfterShortWrite, 0);
     EXPECT_LE(report.sizeAfterShortWrite, 4096);
     EXPECT_EQ(report.sizeAfterLaterWrite, report.sizeAfterShortWrite);  // nothing added after the failure
     EXPECT_EQ(std::string(report.finishText), kWriteFailed);

@@ -1,5 +1,6 @@
 // CLmxFileWriteStream on every platform: the target replaced only at finish(), left as it was
-// otherwise, names outside ASCII, the open failures every platform numbers alike.
+// otherwise, names outside ASCII, the open failures every platform numbers alike, and temporaries:
+// those no one holds go at the next open, those of live writers stay.
 #include "lmx/CLmxFileWriteStream.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST_F(FileWriteStream, ReplacesTheTargetOnlyAtFinish) {
         stream.write("new ", 4);
         stream.write("document", 8);
         EXPECT_EQ(readFile(target), "old document");
-        EXPECT_EQ(names().size(), 2u);  // the target and the file being written
+        EXPECT_TRUE(onlyATemporaryBeside("scene.lmx"));
         stream.finish();
         EXPECT_FALSE(stream.hasWriteFailed());
     }
@@ -96,3 +97,88 @@ TEST_F(FileWriteStream, AFailedReplaceNamesTheTargetAndRemovesTheWrittenFile) {
     EXPECT_TRUE(fs::is_directory(pathOf(target)));
     EXPECT_THROW(stream.finish(), std::runtime_error);  // once only
 }
+
+TEST_P(FileWriteStreamOfEachKind, AnOpenRemovesTheTemporariesNoOneHoldsAndNothingElse) {
+    const std::string big(1 << 20, 'x');
+    for (int i = 0; i < 3; ++i) writeFile(path(temporaryName()), big);
+    // Near misses of the pattern are someone else's, and so is a folder of the pattern.
+    const std::string digits = "0123456789abcdef";
+    const std::set<std::string> others = {".lmx-" + digits.substr(1) + ".tmp",
+                                          ".lmx-0123456789ABCDEF.tmp",
+                                          ".lmx-" + digits + ".tmp.bak",
+                                          "x.lmx-" + digits + ".tmp",
+                                          ".lmx-" + digits + "0.tmp",
+                                          "scene.lmx.tmp"};
+    for (const std::string& name : others) writeFile(path(name), "user's");
+    const std::string folderOfThePattern = temporaryName();
+    fs::create_directory(pathOf(path(folderOfThePattern)));
+    writeFile(path(folderOfThePattern + "/inside"), "user's");
+
+    std::set<std::string> expected = others;
+    expected.insert(folderOfThePattern);
+    CLmxFileWriteStream stream(path("scene.lmx").c_str());
+    std::set<std::string> beside = names();
+    for (const std::string& name : expected) EXPECT_EQ(beside.erase(name), 1u) << name;
+    EXPECT_LE(beside.size(), 1u) << "only this export's own temporary may stand beside them";
+    stream.write("document", 8);
+    stream.finish();
+    expected.insert("scene.lmx");
+    EXPECT_EQ(names(), expected);
+    for (const std::string& name : others) EXPECT_EQ(readFile(path(name)), "user's") << name;
+    EXPECT_EQ(readFile(path(folderOfThePattern + "/inside")), "user's");
+}
+
+namespace {
+
+struct ReplacingMoment {
+    std::string folder;
+    std::string temporary;
+    bool stillThere = false;
+    bool otherExportDone = false;
+};
+ReplacingMoment g_moment;
+
+/** At the moment the first writer replaces its target, a whole second export into its folder. */
+void exportBesideTheReplacingWriter(const char* inTemporary) {
+    if (g_moment.otherExportDone) return;
+    g_moment.otherExportDone = true;
+    g_moment.temporary = inTemporary;
+    CLmxFileWriteStream other((g_moment.folder + "/other.lmx").c_str());
+    other.write("other", 5);
+    other.finish();
+    g_moment.stillThere = fs::exists(pathOf(inTemporary));
+}
+
+}  // namespace
+
+// Two writers in one folder, whatever the order of their opens and finishes: neither takes the
+// other's temporary for a leftover, while it is written or at the moment it replaces its target.
+TEST_P(FileWriteStreamOfEachKind, TwoWritersInOneFolderKeepTheirTemporaries) {
+    const CreatedTemporaries created;
+    {
+        CLmxFileWriteStream first(path("first.lmx").c_str());
+        first.write("first ", 6);
+        {
+            CLmxFileWriteStream second(path("second.lmx").c_str());
+            second.write("second", 6);
+            second.finish();
+        }
+        ASSERT_EQ(created.paths().size(), 2u);
+        EXPECT_TRUE(fs::exists(pathOf(created.paths()[0]))) << "the first writer's file went at the second's open";
+        first.write("document", 8);
+        g_moment = ReplacingMoment{};
+        g_moment.folder = folder();
+        LmxOs::OutputFile::setReplacingHookForTesting(exportBesideTheReplacingWriter);
+        EXPECT_NO_THROW(first.finish());
+        LmxOs::OutputFile::setReplacingHookForTesting(nullptr);
+    }
+    EXPECT_TRUE(g_moment.otherExportDone);
+    EXPECT_TRUE(g_moment.stillThere) << g_moment.temporary;
+    EXPECT_EQ(readFile(path("first.lmx")), "first document");
+    EXPECT_EQ(readFile(path("second.lmx")), "second");
+    EXPECT_EQ(readFile(path("other.lmx")), "other");
+    EXPECT_EQ(names(), (std::set<std::string>{"first.lmx", "other.lmx", "second.lmx"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, FileWriteStreamOfEachKind, ::testing::ValuesIn(temporaryKinds()),
+                         temporaryKindName);

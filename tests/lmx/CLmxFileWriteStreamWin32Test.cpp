@@ -1,6 +1,6 @@
 // CLmxFileWriteStream on Windows: UTF-16 names, a folder as target, a target held open by someone
-// else, a device, and a disk that is really full. In each case the target is kept and no written
-// file is left behind.
+// else, names Windows would not store as given, long paths, a device, and a disk that is really
+// full. In each case the target is kept and no written file is left behind.
 //
 // Wine differs from Windows in places (it replaces a read-only target, and as root opens one for
 // writing), so those cases are not asserted here.
@@ -14,6 +14,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/lmx/FileWriteStreamTesting.h"
 
@@ -116,10 +118,144 @@ TEST_F(FileWriteStream, NoOneElseOpensTheFileWhileItIsWritten) {
     EXPECT_EQ(readFile(path("scene.lmx")), "x");
 }
 
-TEST_F(FileWriteStream, WritesDevicesDirectly) {
-    CLmxFileWriteStream stream("NUL");
-    stream.write("discarded", 9);
-    EXPECT_NO_THROW(stream.finish());
+namespace {
+
+const std::string kOpenRefused = "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - ";
+
+int g_created = 0;
+void countCreated(const char*) { ++g_created; }
+
+/** The error number of a plain "wb" open of inPath (0 if it opened, and then it is closed again). */
+int plainOpenError(const std::string& inPath) {
+    FILE* file = nullptr;
+    const errno_t error = _wfopen_s(&file, wide(inPath).c_str(), L"wb");
+    if (file != nullptr) std::fclose(file);
+    return error;
+}
+
+}  // namespace
+
+// Windows takes such a name for a device and writes nothing to any file, while the caller would
+// believe the document written: refused before anything is written, and a file of that name made
+// through the \\?\ form stays as it was.
+TEST_F(FileWriteStream, ADeviceNameIsRefusedBeforeAnythingIsWritten) {
+    const std::wstring literal = L"\\\\?\\" + m_folder.path().wstring() + L"\\nul.lmx";
+    const HANDLE old = CreateFileW(literal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(old, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(old, "old", 3, &written, nullptr);
+    CloseHandle(old);
+    struct Case {
+        std::string name;
+        std::string device;
+    };
+    const Case cases[] = {{"nul.lmx", "NUL"},       {"aux.lmx", "AUX"},         {"COM1.lmx", "COM1"},
+                          {"NUL", "NUL"},           {"Nul .lmx", "NUL"},        {"NUL.tar.gz", "NUL"},
+                          {"prn", "PRN"},           {"con.lmx", "CON"},         {"lpt9.lmx", "LPT9"},
+                          {"CONIN$.lmx", "CONIN$"}, {"conout$", "CONOUT$"},     {"com\xc2\xb9.lmx", "COM\xc2\xb9"}};
+    g_created = 0;
+    LmxOs::OutputFile::setCreatedHookForTesting(countCreated);
+    for (const Case& c : cases) {
+        EXPECT_EQ(openFailure(path(c.name).c_str()), kOpenRefused + "\"" + c.name + "\" names the Windows device " + c.device);
+        EXPECT_EQ(openFailure(c.name.c_str()), kOpenRefused + "\"" + c.name + "\" names the Windows device " + c.device);
+    }
+    LmxOs::OutputFile::setCreatedHookForTesting(nullptr);
+    EXPECT_EQ(g_created, 0);
+    EXPECT_EQ(names(), std::set<std::string>{"nul.lmx"});
+    const HANDLE kept = CreateFileW(literal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+    char content[8] = {};
+    DWORD read = 0;
+    ReadFile(kept, content, sizeof content, &read, nullptr);
+    CloseHandle(kept);
+    EXPECT_EQ(std::string(content, read), "old");
+    EXPECT_NE(DeleteFileW(literal.c_str()), FALSE);  // the folder's removal would reach the device
+    // Names that only look like devices are files.
+    for (const std::string name : {"nul1.lmx", "COM10.lmx", "console.lmx", "xnul.lmx", "lpt.lmx", "nul-plan.lmx"}) {
+        CLmxFileWriteStream stream(path(name).c_str());
+        stream.write("x", 1);
+        EXPECT_NO_THROW(stream.finish()) << name;
+        EXPECT_EQ(readFile(path(name)), "x") << name;
+    }
+}
+
+// Windows stores such a name without its trailing dots and spaces, replacing the file of that name.
+TEST_F(FileWriteStream, ANameEndingInADotOrASpaceIsRefused) {
+    for (const std::string name : {"a.lmx", "b.lmx", "c.lmx"}) writeFile(path(name), "old");
+    for (const std::string name : {"a.lmx.", "b.lmx ", "c.lmx. . "})
+        EXPECT_EQ(openFailure(path(name).c_str()),
+                  kOpenRefused + "\"" + name + "\" ends in a dot or a space, which Windows drops from a file name");
+    for (const std::string name : {"a.lmx", "b.lmx", "c.lmx"}) EXPECT_EQ(readFile(path(name)), "old") << name;
+    EXPECT_EQ(names(), (std::set<std::string>{"a.lmx", "b.lmx", "c.lmx"}));
+}
+
+// Refused at the open, as a plain open refuses them, and not once the whole document is written.
+TEST_F(FileWriteStream, AnInvalidNameIsRefusedBeforeAnythingIsWritten) {
+    g_created = 0;
+    LmxOs::OutputFile::setCreatedHookForTesting(countCreated);
+    for (const std::string name : {"a?.lmx", "a<b>|c.lmx", "a*.lmx", "a\"b.lmx", "tab\t.lmx"}) {
+        const int plain = plainOpenError(path(name));
+        EXPECT_NE(plain, 0) << name;
+        EXPECT_EQ(openFailure(path(name).c_str()), kOpenFailed + std::to_string(plain)) << name;
+    }
+    // A part longer than 255 units: ERROR_INVALID_NAME on Windows, so EINVAL (Wine says ENOENT).
+    EXPECT_EQ(openFailure(path(std::string(300, 'n') + ".lmx").c_str()), kOpenFailed + std::to_string(EINVAL));
+    LmxOs::OutputFile::setCreatedHookForTesting(nullptr);
+    EXPECT_EQ(g_created, 0);
+    EXPECT_TRUE(names().empty());
+}
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> g_calls;
+void recordCall(const char* inCall, const char* inPath) { g_calls.emplace_back(inCall, inPath); }
+
+}  // namespace
+
+// Wine has no MAX_PATH limit, Windows has one for a host that is not long-path aware: what reaches
+// the file calls is checked, and that the export works through it.
+TEST_F(FileWriteStream, ALongPathReachesTheSystemInItsLongForm) {
+    const std::string root = utf8Of(fs::path(m_folder.path()).make_preferred());
+    struct Case {
+        std::string folder;  // below the test's folder
+        std::string name;
+        bool longForm;
+    };
+    const size_t shortOfTheLimit = MAX_PATH - 1 - root.size() - 1 - 10;  // leaves room for "\\" and "scene.lmx"
+    const Case cases[] = {
+        {"short", "scene.lmx", false},
+        {std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(40, 'f'), "scene.lmx", true},
+        // The target fits, the temporary beside it (a longer name) does not.
+        {std::string(shortOfTheLimit, 'g'), "a.lmx", true},
+    };
+    for (const Case& c : cases) {
+        const std::string folderPath = root + "\\" + c.folder;
+        fs::create_directories(pathOf(folderPath));
+        const std::string leftover = folderPath + "\\" + temporaryName();
+        writeFile(leftover, "left by a killed export");
+        const std::string target = folderPath + "/" + c.name;
+        g_calls.clear();
+        LmxOs::OutputFile::setSystemCallHookForTesting(recordCall);
+        {
+            CLmxFileWriteStream stream(target.c_str());
+            stream.write("document", 8);
+            EXPECT_NO_THROW(stream.finish()) << c.folder.size();
+        }
+        LmxOs::OutputFile::setSystemCallHookForTesting(nullptr);
+        const std::string full = utf8Of(fs::path(pathOf(target)).make_preferred());
+        const std::string expectedTarget = c.longForm ? "\\\\?\\" + full : target;
+        bool sawCreate = false;
+        bool sawMoveTo = false;
+        for (const auto& [call, path] : g_calls) {
+            EXPECT_EQ(path.rfind("\\\\?\\", 0) == 0, c.longForm) << call << " " << path;
+            sawCreate |= call == "CreateFileW";
+            sawMoveTo |= call == "MoveFileExW" && path == expectedTarget;
+        }
+        EXPECT_TRUE(sawCreate);
+        EXPECT_TRUE(sawMoveTo) << expectedTarget;
+        EXPECT_EQ(readFile(full), "document");
+        EXPECT_FALSE(fs::exists(pathOf(leftover))) << "a long folder's leftover stays";
+    }
 }
 
 // LMX_TEST_FULL_FOLDER names a folder on a small file system of its own (the Windows test script

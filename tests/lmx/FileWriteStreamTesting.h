@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lmx/CLmxFileWriteStream.h"
+#include "platform/os/OsLeftoverTemporaries.h"
+#include "platform/os/OsOutputFile.h"
 #include "tests/common/TestFolder.h"
 
 namespace LmxStreamTest {
@@ -50,6 +54,52 @@ inline std::string openFailure(const char* inName) {
     return "<opened>";
 }
 
+/** A name of the temporaries' pattern, as a new export would choose it. */
+inline std::string temporaryName() {
+    static std::mt19937_64 numbers{std::random_device{}()};
+    char name[LmxOs::kTemporaryNameLength + 1];
+    LmxOs::formatTemporaryName(numbers(), name);
+    return name;
+}
+
+/** While it lives, the paths of the temporaries that outputs create, in order (see the hook). */
+class CreatedTemporaries {
+public:
+    CreatedTemporaries() {
+        paths().clear();
+        LmxOs::OutputFile::setCreatedHookForTesting(&record);
+    }
+    ~CreatedTemporaries() { LmxOs::OutputFile::setCreatedHookForTesting(nullptr); }
+    CreatedTemporaries(const CreatedTemporaries&) = delete;
+    CreatedTemporaries& operator=(const CreatedTemporaries&) = delete;
+
+    static std::vector<std::string>& paths() {
+        static std::vector<std::string> created;
+        return created;
+    }
+    /** The last one created, reachable while its stream is open; "" if none. */
+    static std::string last() { return paths().empty() ? std::string() : paths().back(); }
+
+private:
+    static void record(const char* inPath) { paths().push_back(inPath); }
+};
+
+/**
+ * The kinds of temporary the platform has: on Linux unnamed ones (O_TMPFILE, true) and the named
+ * ones of file systems without them (false); elsewhere named ones only.
+ */
+inline std::vector<bool> temporaryKinds() {
+#if defined(__linux__)
+    return {true, false};
+#else
+    return {true};
+#endif
+}
+
+inline std::string temporaryKindName(const ::testing::TestParamInfo<bool>& inKind) {
+    return inKind.param ? "AsThePlatformMakesThem" : "Named";
+}
+
 class FileWriteStream : public ::testing::Test {
 protected:
     /** inName (UTF-8) in the test's folder, as UTF-8 with "/" between them. */
@@ -63,14 +113,22 @@ protected:
         return result;
     }
 
-    /** The one file in the folder other than inTarget (the file being written), or "". */
-    std::string temporaryBeside(const std::string& inTargetName) const {
+    /** True when every name in the folder but inTargetName is a temporary's, and there is one at most. */
+    bool onlyATemporaryBeside(const std::string& inTargetName) const {
+        size_t others = 0;
         for (const std::string& name : names())
-            if (name != inTargetName) return path(name);
-        return "";
+            if (name != inTargetName && (++others > 1 || !LmxOs::isTemporaryName(name.c_str()))) return false;
+        return true;
     }
 
     LmxTest::TestFolder m_folder{"lmx-stream-"};
+};
+
+/** The same tests for each kind of temporary (temporaryKinds()). */
+class FileWriteStreamOfEachKind : public FileWriteStream, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { LmxOs::OutputFile::setUnnamedTemporariesForTesting(GetParam()); }
+    void TearDown() override { LmxOs::OutputFile::setUnnamedTemporariesForTesting(true); }
 };
 
 }  // namespace LmxStreamTest
