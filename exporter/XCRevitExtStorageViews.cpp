@@ -27,18 +27,20 @@ Vector asVector(const XCScene::Vertex& v) { return Vector(v.x, v.y, v.z); }
 
 // The box holds finite coordinates only (XCScene::bboxmin), yet the plain arithmetic below overflows
 // for some of them (a corner at 1e300 squares to infinity). Where it does, the same value is taken
-// again by a way that stays in range; every other scene keeps the plain arithmetic, bit for bit.
+// again by a way that stays in range; every other scene keeps the plain arithmetic, bit for bit, and
+// a NaN (an eye or a direction the host sent as NaN) stays the NaN the plain arithmetic gives, so
+// that its bits do not depend on a library's hypot.
 
 /** The box centre on one axis in document units, (hi + lo)·f·0.5; halved first where that overflows. */
 double centreOf(double lo, double hi, double f) {
     const double centre = (hi + lo) * f * 0.5;
-    return std::isfinite(centre) ? centre : (hi * 0.5 + lo * 0.5) * f;
+    return std::isinf(centre) ? (hi * 0.5 + lo * 0.5) * f : centre;
 }
 
 /** The length of v; without squaring where the squares overflow. */
 double lengthOf(const Vector& v) {
     const double length = v.length();
-    if (std::isfinite(length)) return length;
+    if (!std::isinf(length)) return length;
     if (std::isinf(v.x) || std::isinf(v.y) || std::isinf(v.z)) return std::numeric_limits<double>::infinity();
     return std::hypot(v.x, v.y, v.z);
 }
@@ -161,7 +163,7 @@ double XCRevitExtStorage::computeSize(const View& view) {
 
     const double size = extent(1.0) * m_lengthFactor;
     // Corners beyond about 1e308 overflow in the transform: halved, they stay in range.
-    return std::isfinite(size) ? size : inRange(extent(0.5) * 2.0 * m_lengthFactor);
+    return std::isinf(size) ? inRange(extent(0.5) * 2.0 * m_lengthFactor) : size;
 }
 
 void XCRevitExtStorage::setViewInfo(const View& view, const ILmxLayer* layer, ILmxViewInfo* viewInfo) const {
