@@ -3,11 +3,21 @@
 
 #include <memory>
 
+#include "exporter/XCHeldBytes.h"
+
 XCRevitExtStorage::XCRevitExtStorage()
     : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}
 
 // The scene goes first; the view and heliodon lists, then the base, follow as members and base.
 XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
+
+size_t XCRevitExtStorage::heldBytes() const {
+    size_t bytes = sizeof(XCScene) + m_scene->heldBytes() + m_meshVertices.heldBytes() + ::heldBytes(m_heliodons) +
+                   ::heldBytes(m_views);
+    for (const Heliodon& heliodon : m_heliodons) bytes += ::heldBytes(heliodon.name);
+    for (const View& view : m_views) bytes += ::heldBytes(view.name);
+    return bytes;
+}
 
 bool XCRevitExtStorage::isEmpty() const {
     const XCScene& s = scene();

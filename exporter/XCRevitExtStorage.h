@@ -10,6 +10,7 @@
 //   XCRevitExtStorageViews.cpp       the view phase
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ public:
         return *m_scene;
     }
     double lengthFactor() const { return m_lengthFactor; }
+    /** The bytes of memory the storage takes besides itself: the scene, the views and sun settings. */
+    size_t heldBytes() const;
     const std::vector<Heliodon>& heliodons() const { return m_heliodons; }
     const std::vector<View>& views() const { return m_views; }
 

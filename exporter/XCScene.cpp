@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "exporter/XCHeldBytes.h"
 #include "exporter/XCReserveFor.h"
 #include "exporter/XCVertexKey.h"
 #include "support/LmxCompiler.h"
@@ -29,6 +30,18 @@ LMX_NOINLINE bool sameKey(const XCScene::Vertex& a, const XCScene::Vertex& b) { 
 XCScene::XCScene() = default;
 
 XCScene::~XCScene() = default;
+
+size_t XCScene::heldBytes() const {
+    // A map entry: the node's links and colour besides its value, about four pointers.
+    constexpr size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<const std::string, uint32_t>);
+    size_t bytes = m_vertices.heldBytes() + m_vertexIndex.heldBytes() + m_faces.heldBytes() +
+                   ::heldBytes(m_vertexTextures) + ::heldBytes(m_vertexTextureTable) + ::heldBytes(m_materials);
+    for (const std::unique_ptr<Material>& material : m_materials)
+        bytes += sizeof(Material) + ::heldBytes(material->textureFilename());
+    // Each name twice: the key, and the material's own copy.
+    for (const auto& entry : m_materialIndexByName) bytes += kMapNode + 2 * ::heldBytes(entry.first);
+    return bytes;
+}
 
 // Vertices.
 

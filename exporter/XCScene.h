@@ -115,6 +115,9 @@ public:
     Vertex bboxmin() const;
     Vertex bboxmax() const;
 
+    /** The bytes of memory the scene takes besides itself: vertices, their index, faces, materials. */
+    size_t heldBytes() const;
+
 private:
     // Vertices and faces grow in segments and are never moved; see XCSegmentedList and XCFaceStore.
     XCSegmentedList<Vertex> m_vertices;
