@@ -5,19 +5,108 @@ namespace LmxExporterMgd
 {
     /// <summary>
     /// Owns one native exporter. The runtime counts the native calls in flight on it, so the exporter
-    /// is freed exactly once, and never while a call is still using it.
+    /// is freed exactly once, and never while a call is still using it. The collector is told what the
+    /// exporter holds, so that dropped instances are collected as their native memory grows.
     /// </summary>
     internal sealed class LmxExporterHandle : SafeHandleZeroOrMinusOneIsInvalid
     {
+        // Calls between two looks at what the exporter holds: one per 8 KiB held (log2 13), from 1 to
+        // 1024. A call adds at most a few hundred bytes, so what the collector has not been told of
+        // stays a few percent of what it has; until the first vertex takes the exporter's largest
+        // block, every call looks.
+        private const int BytesPerCallLog2 = 13;
+        private const int MostCallsPerLook = 1024;
+
+        // Bytes the collector has been told of and not yet released from its count.
+        private long m_pressure;
+        private int m_callsToLook = 1;
+
         /// <summary>Made by the interop layer to receive a new exporter.</summary>
         public LmxExporterHandle()
             : base(ownsHandle: true)
         {
         }
 
+        /// <summary>
+        /// After a native call on the exporter that answered status: now and then, tells the collector
+        /// what it holds. After a failure the next call looks instead, so that the failure's text is
+        /// still there to be read.
+        /// </summary>
+        internal void Called(int status)
+        {
+            if (status != 0)
+            {
+                m_callsToLook = 1;
+            }
+            else if (--m_callsToLook == 0)
+            {
+                TellCollector();
+            }
+        }
+
+        /// <summary>After an export that answered status: tells the collector at once, or after a failure at the next call.</summary>
+        internal void Exported(int status)
+        {
+            if (status == 0)
+            {
+                TellCollector();
+            }
+            else
+            {
+                m_callsToLook = 1;
+            }
+        }
+
+        /// <summary>
+        /// Brings the collector's count of this exporter to what it holds now. Does nothing once the
+        /// exporter is released, and never throws: a failed look leaves the count as it was.
+        /// </summary>
+        internal void TellCollector()
+        {
+            m_callsToLook = 1;
+            bool referenced = false;
+            try
+            {
+                // Held until the count is adjusted, so that the release (which takes back the whole
+                // count) comes after it.
+                DangerousAddRef(ref referenced);
+                if (NativeMethods.lmx_exporter_memory(handle, out ulong bytes) != 0)
+                {
+                    return;
+                }
+                long held = bytes > long.MaxValue ? long.MaxValue : (long)bytes;
+                if (held > m_pressure)
+                {
+                    GC.AddMemoryPressure(held - m_pressure);
+                }
+                else if (held < m_pressure)
+                {
+                    GC.RemoveMemoryPressure(m_pressure - held);
+                }
+                m_pressure = held;
+                m_callsToLook = (int)Math.Min(Math.Max(held >> BytesPerCallLog2, 1), MostCallsPerLook);
+            }
+            catch (ObjectDisposedException)
+            {
+                // Released meanwhile: the release took back the count.
+            }
+            finally
+            {
+                if (referenced)
+                {
+                    DangerousRelease();
+                }
+            }
+        }
+
         protected override bool ReleaseHandle()
         {
             NativeMethods.lmx_exporter_free(handle);
+            if (m_pressure > 0)
+            {
+                GC.RemoveMemoryPressure(m_pressure);
+                m_pressure = 0;
+            }
             return true;
         }
     }

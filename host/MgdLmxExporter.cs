@@ -13,7 +13,9 @@ namespace LmxExporterMgd
     /// hours, colours and transparency as fractions from 0 to 1. Nothing is written before
     /// <see cref="Export"/>, which may be called more than once. An instance is used by one thread at
     /// a time. A native failure raises <see cref="LmxNativeException"/> (an <see cref="SEHException"/>)
-    /// whose message is the native text; the instance stays usable afterwards.
+    /// whose message is the native text; the instance stays usable afterwards. The garbage collector
+    /// is told how much native memory each instance holds (<see cref="GC.AddMemoryPressure"/>), so that
+    /// instances dropped without <see cref="Dispose"/> are collected as that memory grows.
     /// </remarks>
     public class MgdLmxExporter : IDisposable
     {
@@ -31,6 +33,7 @@ namespace LmxExporterMgd
                 LmxNativeException.ThrowIfFailed(status);
             }
             m_lmxExporter = exporter;
+            exporter.TellCollector();
         }
 
         /// <summary>Releases the native exporter if <see cref="Dispose"/> was not called.</summary>
@@ -46,7 +49,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool IsEmpty()
         {
-            int status = NativeMethods.lmx_exporter_is_empty(Exporter(), out int result);
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_is_empty(exporter, out int result);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
             return result != 0;
@@ -66,6 +71,7 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             using var text = new Utf16Text(fileName, nameof(fileName));
             int status = NativeMethods.lmx_exporter_export(exporter, text.Pointer, out int result);
+            exporter.Exported(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
             return result != 0;
@@ -84,6 +90,7 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             using var text = new Utf16Text(name, nameof(name));
             int status = NativeMethods.lmx_exporter_add_heliodon(exporter, text.Pointer, latitude, longitude, timezone, out int result);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
             return result;
@@ -118,6 +125,7 @@ namespace LmxExporterMgd
                 isActive ? 1 : 0, isPerspective ? 1 : 0, heliodonIndex, scale,
                 eyePositionX, eyePositionY, eyePositionZ, viewDirectionX, viewDirectionY, viewDirectionZ,
                 upDirectionX, upDirectionY, upDirectionZ, out int result);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
             return result;
@@ -140,6 +148,7 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             using var text = new Utf16Text(name, nameof(name));
             int status = NativeMethods.lmx_exporter_add_material(exporter, text.Pointer, r, g, b, transparency, out int result);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
             return result;
@@ -160,8 +169,10 @@ namespace LmxExporterMgd
         public void AddTriangle(double x1, double y1, double z1, double x2, double y2, double z2,
             double x3, double y3, double z3, int materialIndex)
         {
-            int status = NativeMethods.lmx_exporter_add_triangle(Exporter(),
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_add_triangle(exporter,
                 x1, y1, z1, x2, y2, z2, x3, y3, z3, materialIndex);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
         }
@@ -170,7 +181,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void BeginMesh()
         {
-            int status = NativeMethods.lmx_exporter_begin_mesh(Exporter());
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_begin_mesh(exporter);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
         }
@@ -182,7 +195,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void AddMeshVertex(double x, double y, double z)
         {
-            int status = NativeMethods.lmx_exporter_add_mesh_vertex(Exporter(), x, y, z);
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_add_mesh_vertex(exporter, x, y, z);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
         }
@@ -198,7 +213,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void AddMeshTriangle(uint v1, uint v2, uint v3, int materialIndex)
         {
-            int status = NativeMethods.lmx_exporter_add_mesh_triangle(Exporter(), v1, v2, v3, materialIndex);
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_add_mesh_triangle(exporter, v1, v2, v3, materialIndex);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
         }
@@ -207,7 +224,9 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void EndMesh()
         {
-            int status = NativeMethods.lmx_exporter_end_mesh(Exporter());
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_end_mesh(exporter);
+            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
         }
