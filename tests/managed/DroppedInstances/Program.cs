@@ -3,7 +3,7 @@
 // native memory they hold must make the collector run, so that the process stays small. Then the
 // collector's count of that memory must come back to where it was once every instance is released,
 // whether by Dispose, by the finaliser, after growth, after failed calls or after exports.
-//   DroppedInstances [LIMIT_MB]    (default 400; 0: no limit, only the figures)
+//   DroppedInstances [LIMIT_MB]    (default 300; 0: no limit, only the figures)
 // Exits 1 when the resident size passes the limit or the count does not come back.
 using System.Diagnostics;
 using System.Diagnostics.Tracing;
@@ -13,7 +13,7 @@ using LmxTesting;
 
 const int Instances = 2000;
 const int Triangles = 3000;
-long limit = (args.Length > 0 ? long.Parse(args[0]) : 400) << 20;
+long limit = (args.Length > 0 ? long.Parse(args[0]) : 300) << 20;
 
 var watch = Stopwatch.StartNew();
 long peakSeen = 0;
@@ -132,11 +132,11 @@ static long ResidentBytes() => StatusBytes("VmRSS:") ?? Process.GetCurrentProces
 
 static long PeakResidentBytes() => StatusBytes("VmHWM:") ?? Process.GetCurrentProcess().PeakWorkingSet64;
 
-// A size line of /proc/self/status (Linux), in bytes.
+// A size line of /proc/self/status on Linux, in bytes; elsewhere null.
 static long? StatusBytes(string field)
 {
     const string status = "/proc/self/status";
-    if (!File.Exists(status))
+    if (!OperatingSystem.IsLinux())
     {
         return null;
     }
