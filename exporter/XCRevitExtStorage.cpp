@@ -12,11 +12,8 @@ XCRevitExtStorage::XCRevitExtStorage()
 XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
 
 size_t XCRevitExtStorage::heldBytes() const {
-    size_t bytes = sizeof(XCScene) + m_scene->heldBytes() + m_meshVertices.heldBytes() + ::heldBytes(m_heliodons) +
-                   ::heldBytes(m_views);
-    for (const Heliodon& heliodon : m_heliodons) bytes += ::heldBytes(heliodon.name);
-    for (const View& view : m_views) bytes += ::heldBytes(view.name);
-    return bytes;
+    return sizeof(XCScene) + m_scene->heldBytes() + m_meshVertices.heldBytes() + ::heldBytes(m_heliodons) +
+           ::heldBytes(m_views) + m_nameBytes;
 }
 
 bool XCRevitExtStorage::isEmpty() const {
@@ -27,6 +24,7 @@ bool XCRevitExtStorage::isEmpty() const {
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
     const int32_t index = static_cast<int32_t>(m_heliodons.size());
     m_heliodons.push_back(Heliodon{name, latitude, longitude, timeZone});
+    m_nameBytes += ::heldBytes(m_heliodons.back().name);
     return index;
 }
 
@@ -36,6 +34,7 @@ int32_t XCRevitExtStorage::addView(const char* name, bool isActive, bool isPersp
     const int32_t index = static_cast<int32_t>(m_views.size());
     m_views.push_back(
         View{name, isActive, isPerspective, heliodonIndex, scale, eyePosition, viewDirection, upDirection});
+    m_nameBytes += ::heldBytes(m_views.back().name);
     return index;
 }
 

@@ -133,4 +133,5 @@ private:
     std::vector<View> m_views;
     // The current mesh; merging its waiting vertices changes nothing that a reader could tell apart.
     mutable XCMeshVertices m_meshVertices;
+    size_t m_nameBytes = 0;  // the views' and sun settings' names, outside the lists
 };

@@ -32,15 +32,8 @@ XCScene::XCScene() = default;
 XCScene::~XCScene() = default;
 
 size_t XCScene::heldBytes() const {
-    // A map entry: the node's links and colour besides its value, about four pointers.
-    constexpr size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<const std::string, uint32_t>);
-    size_t bytes = m_vertices.heldBytes() + m_vertexIndex.heldBytes() + m_faces.heldBytes() +
-                   ::heldBytes(m_vertexTextures) + ::heldBytes(m_vertexTextureTable) + ::heldBytes(m_materials);
-    for (const std::unique_ptr<Material>& material : m_materials)
-        bytes += sizeof(Material) + ::heldBytes(material->textureFilename());
-    // Each name twice: the key, and the material's own copy.
-    for (const auto& entry : m_materialIndexByName) bytes += kMapNode + 2 * ::heldBytes(entry.first);
-    return bytes;
+    return m_vertices.heldBytes() + m_vertexIndex.heldBytes() + m_faces.heldBytes() + ::heldBytes(m_vertexTextures) +
+           ::heldBytes(m_vertexTextureTable) + ::heldBytes(m_materials) + m_materialBytes;
 }
 
 // Vertices.
@@ -171,10 +164,15 @@ bool XCScene::addMaterial(Material* material, int32_t& materialIndex) {
     int32_t existing;
     if (findMaterial(name, existing)) return false;
     const uint32_t index = static_cast<uint32_t>(m_materials.size());
+    // The material, its name twice (the key and its own copy) and the key's map node, whose links
+    // and colour take about four pointers.
+    const size_t bytes = sizeof(Material) + ::heldBytes(material->textureFilename()) + 2 * ::heldBytes(name) +
+                         4 * sizeof(void*) + sizeof(std::pair<const std::string, uint32_t>);
     // The list has room before the name is entered: taking the material cannot fail after it.
     reserveFor(m_materials, 1);
     m_materialIndexByName.emplace(std::move(name), index);
     m_materials.emplace_back(material);
+    m_materialBytes += bytes;
     materialIndex = static_cast<int32_t>(index);
     return true;
 }

@@ -127,6 +127,7 @@ private:
     XCFaceStore m_faces;
     std::vector<std::unique_ptr<Material>> m_materials;
     std::map<std::string, uint32_t> m_materialIndexByName;
+    size_t m_materialBytes = 0;  // the materials and their names, outside the lists
     Vertex m_bboxMin;
     Vertex m_bboxMax;
 

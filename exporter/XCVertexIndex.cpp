@@ -35,6 +35,7 @@ void XCVertexIndex::takeInitialBlock() {
         part.shift = 64 - kInitialPartLog2;
         part.mask = kInitialPartSize - 1;
     }
+    m_heldSlots = m_parts.size() * kInitialPartSize;
 }
 
 size_t XCVertexIndex::slotCount() const {
@@ -44,11 +45,3 @@ size_t XCVertexIndex::slotCount() const {
     return total;
 }
 
-size_t XCVertexIndex::heldBytes() const {
-    if (!m_initial) return 0;
-    // The first block stays whole after its parts have grown out of it.
-    size_t slots = m_parts.size() * kInitialPartSize;
-    for (const Part& part : m_parts)
-        if (part.grown) slots += part.mask + 1;
-    return slots * sizeof(uint64_t);
-}

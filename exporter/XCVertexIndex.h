@@ -83,7 +83,7 @@ public:
     /** All slots of all parts; 0 before the first entry. */
     size_t slotCount() const;
     /** The bytes of memory the slots take. */
-    size_t heldBytes() const;
+    size_t heldBytes() const { return m_heldSlots * sizeof(uint64_t); }
     /** The slots of the part that hash falls into, and the positions it holds. */
     size_t partSlotCount(uint64_t hash) const { return m_initial ? m_parts[hash >> (64 - kPartLog2)].mask + 1 : 0; }
     uint32_t partCount(uint64_t hash) const { return m_parts[hash >> (64 - kPartLog2)].count; }
@@ -128,6 +128,8 @@ private:
             while (to[i] != 0) i = (i + 1) & mask;
             to[i] = entry;
         }
+        // The first block stays whole after its parts have grown out of it.
+        m_heldSlots += size - (part.grown ? part.mask + 1 : 0);
         part.grown.swap(slots);
         part.slots = part.grown.get();
         part.shift = shift;
@@ -136,4 +138,5 @@ private:
 
     std::unique_ptr<uint64_t, FreeBlock> m_initial;
     std::array<Part, size_t(1) << kPartLog2> m_parts;
+    size_t m_heldSlots = 0;  // in the first block and in the grown parts
 };
