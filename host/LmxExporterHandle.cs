@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using Microsoft.Win32.SafeHandles;
 
 namespace LmxExporterMgd
@@ -32,6 +33,7 @@ namespace LmxExporterMgd
         /// what it holds. After a failure the next call looks instead, so that the failure's text is
         /// still there to be read.
         /// </summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal void Called(int status)
         {
             if (status != 0)
