@@ -11,12 +11,14 @@ namespace LmxExporterMgd
     /// </summary>
     internal sealed class LmxExporterHandle : SafeHandleZeroOrMinusOneIsInvalid
     {
-        // Calls between two looks at what the exporter holds: one per 8 KiB held (log2 13), from 1 to
+        // Calls between two looks at what the exporter holds: one per 8 KiB held (log2 13), at most
         // 1024. A call adds at most a few hundred bytes, so what the collector has not been told of
-        // stays a few percent of what it has; until the first vertex takes the exporter's largest
-        // block, every call looks.
+        // stays a few percent of what it has. Below 1 MiB every call looks: the first vertex takes
+        // the exporter's largest block (2 MiB) at once, and it must be told even if the instance is
+        // dropped right after.
         private const int BytesPerCallLog2 = 13;
         private const int MostCallsPerLook = 1024;
+        private const long LookAlwaysBelow = 1 << 20;
 
         // Bytes the collector has been told of and not yet released from its count.
         private long m_pressure;
@@ -29,33 +31,15 @@ namespace LmxExporterMgd
         }
 
         /// <summary>
-        /// After a native call on the exporter that answered status: now and then, tells the collector
-        /// what it holds. After a failure the next call looks instead, so that the failure's text is
-        /// still there to be read.
+        /// After a successful native call on the exporter: now and then, tells the collector what it
+        /// holds. (A failed call is not counted: its failure's text must be read before the next call.)
         /// </summary>
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        internal void Called(int status)
+        internal void Called()
         {
-            if (status != 0)
-            {
-                m_callsToLook = 1;
-            }
-            else if (--m_callsToLook == 0)
+            if (--m_callsToLook == 0)
             {
                 TellCollector();
-            }
-        }
-
-        /// <summary>After an export that answered status: tells the collector at once, or after a failure at the next call.</summary>
-        internal void Exported(int status)
-        {
-            if (status == 0)
-            {
-                TellCollector();
-            }
-            else
-            {
-                m_callsToLook = 1;
             }
         }
 
@@ -86,7 +70,7 @@ namespace LmxExporterMgd
                     GC.RemoveMemoryPressure(m_pressure - held);
                 }
                 m_pressure = held;
-                m_callsToLook = (int)Math.Min(Math.Max(held >> BytesPerCallLog2, 1), MostCallsPerLook);
+                m_callsToLook = held < LookAlwaysBelow ? 1 : (int)Math.Min(held >> BytesPerCallLog2, MostCallsPerLook);
             }
             catch (ObjectDisposedException)
             {

@@ -51,9 +51,9 @@ namespace LmxExporterMgd
         {
             LmxExporterHandle exporter = Exporter();
             int status = NativeMethods.lmx_exporter_is_empty(exporter, out int result);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result != 0;
         }
 
@@ -71,9 +71,9 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             using var text = new Utf16Text(fileName, nameof(fileName));
             int status = NativeMethods.lmx_exporter_export(exporter, text.Pointer, out int result);
-            exporter.Exported(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.TellCollector();
             return result != 0;
         }
 
@@ -90,9 +90,9 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             using var text = new Utf16Text(name, nameof(name));
             int status = NativeMethods.lmx_exporter_add_heliodon(exporter, text.Pointer, latitude, longitude, timezone, out int result);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result;
         }
 
@@ -125,9 +125,9 @@ namespace LmxExporterMgd
                 isActive ? 1 : 0, isPerspective ? 1 : 0, heliodonIndex, scale,
                 eyePositionX, eyePositionY, eyePositionZ, viewDirectionX, viewDirectionY, viewDirectionZ,
                 upDirectionX, upDirectionY, upDirectionZ, out int result);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result;
         }
 
@@ -148,9 +148,9 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             using var text = new Utf16Text(name, nameof(name));
             int status = NativeMethods.lmx_exporter_add_material(exporter, text.Pointer, r, g, b, transparency, out int result);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result;
         }
 
@@ -172,9 +172,9 @@ namespace LmxExporterMgd
             LmxExporterHandle exporter = Exporter();
             int status = NativeMethods.lmx_exporter_add_triangle(exporter,
                 x1, y1, z1, x2, y2, z2, x3, y3, z3, materialIndex);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>Starts a mesh: the vertices that follow are numbered from 0.</summary>
@@ -183,9 +183,9 @@ namespace LmxExporterMgd
         {
             LmxExporterHandle exporter = Exporter();
             int status = NativeMethods.lmx_exporter_begin_mesh(exporter);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>Adds the current mesh's next vertex, in feet.</summary>
@@ -197,9 +197,9 @@ namespace LmxExporterMgd
         {
             LmxExporterHandle exporter = Exporter();
             int status = NativeMethods.lmx_exporter_add_mesh_vertex(exporter, x, y, z);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>
@@ -215,9 +215,9 @@ namespace LmxExporterMgd
         {
             LmxExporterHandle exporter = Exporter();
             int status = NativeMethods.lmx_exporter_add_mesh_triangle(exporter, v1, v2, v3, materialIndex);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>Ends the current mesh.</summary>
@@ -226,9 +226,9 @@ namespace LmxExporterMgd
         {
             LmxExporterHandle exporter = Exporter();
             int status = NativeMethods.lmx_exporter_end_mesh(exporter);
-            exporter.Called(status);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>

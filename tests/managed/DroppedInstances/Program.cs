@@ -1,6 +1,7 @@
 // A long host session that drops its exporters, as an add-in does when an exception skips its
-// `using`: 2,000 instances of 3,000 triangles each, none disposed, and no explicit collection. The
-// native memory they hold must make the collector run, so that the process stays small. Then the
+// `using`: 2,000 instances of 3,000 triangles each, then 2,000 of one small mesh each, none disposed,
+// and no explicit collection. The native memory they hold must make the collector run, so that the
+// process stays small. Then the
 // collector's count of that memory must come back to where it was once every instance is released,
 // whether by Dispose, by the finaliser, after growth, after failed calls or after exports.
 //   DroppedInstances [LIMIT_MB]    (default 300; 0: no limit, only the figures)
@@ -15,27 +16,16 @@ const int Instances = 2000;
 const int Triangles = 3000;
 long limit = (args.Length > 0 ? long.Parse(args[0]) : 300) << 20;
 
-var watch = Stopwatch.StartNew();
-long peakSeen = 0;
-for (int i = 0; i < Instances; i++)
+// The process's peak resident size covers the first session; the second is watched through samples.
+long peak = DropAll($"{Instances} instances of {Triangles} triangles", FillAndDrop);
+if (peak < 0 || !Report($"{Instances} instances of {Triangles} triangles", Math.Max(peak, PeakResidentBytes())))
 {
-    FillAndDrop(i);
-    if (i % 50 == 49)
-    {
-        peakSeen = Math.Max(peakSeen, ResidentBytes());
-        if (limit > 0 && peakSeen > limit)
-        {
-            Console.Error.WriteLine($"dropped-instances: {MiB(peakSeen)} MiB resident after {i + 1} dropped instances, above the limit of {MiB(limit)} MiB");
-            return 1;
-        }
-    }
+    return 1;
 }
-long peak = Math.Max(peakSeen, PeakResidentBytes());
-Console.WriteLine($"dropped-instances: {Instances} instances of {Triangles} triangles dropped in {watch.Elapsed.TotalSeconds:F1} s: "
-    + $"peak_rss_mib {MiB(peak)}, collections gen0 {GC.CollectionCount(0)} gen1 {GC.CollectionCount(1)} gen2 {GC.CollectionCount(2)}");
-if (limit > 0 && peak > limit)
+// Instances of one small mesh: the largest block is taken at their last few calls.
+long small = DropAll($"{Instances} instances of one small mesh", MeshAndDrop);
+if (small < 0 || !Report($"{Instances} instances of one small mesh (sampled)", small))
 {
-    Console.Error.WriteLine($"dropped-instances: peak resident size {MiB(peak)} MiB, above the limit of {MiB(limit)} MiB");
     return 1;
 }
 
@@ -64,7 +54,40 @@ if (added < 20L << 20 || added != removed)
 }
 return 0;
 
-// One instance of count triangles of new corners each, left to the finaliser.
+// Makes and drops Instances instances with fill, sampling the resident size every 50; the largest
+// sample, or -1 (reported) once one passes the limit.
+long DropAll(string what, Action<int> fill)
+{
+    long largest = 0;
+    for (int i = 0; i < Instances; i++)
+    {
+        fill(i);
+        if (i % 50 == 49)
+        {
+            largest = Math.Max(largest, ResidentBytes());
+            if (limit > 0 && largest > limit)
+            {
+                Console.Error.WriteLine($"dropped-instances: {what}: {MiB(largest)} MiB resident after {i + 1}, above the limit of {MiB(limit)} MiB");
+                return -1;
+            }
+        }
+    }
+    return largest;
+}
+
+bool Report(string what, long bytes)
+{
+    Console.WriteLine($"dropped-instances: {what} dropped: peak_rss_mib {MiB(bytes)}, "
+        + $"collections so far gen0 {GC.CollectionCount(0)} gen1 {GC.CollectionCount(1)} gen2 {GC.CollectionCount(2)}");
+    if (limit > 0 && bytes > limit)
+    {
+        Console.Error.WriteLine($"dropped-instances: {what}: {MiB(bytes)} MiB resident, above the limit of {MiB(limit)} MiB");
+        return false;
+    }
+    return true;
+}
+
+// One instance of Triangles triangles of new corners each, left to the finaliser.
 [MethodImpl(MethodImplOptions.NoInlining)]
 static void FillAndDrop(int instance)
 {
@@ -74,6 +97,19 @@ static void FillAndDrop(int instance)
     {
         exporter.AddTriangle(x, 0, 0, x, 1, 0, x, 0, 1, -1);
     }
+}
+
+// One instance of a mesh of one triangle, left to the finaliser.
+[MethodImpl(MethodImplOptions.NoInlining)]
+static void MeshAndDrop(int instance)
+{
+    var exporter = new MgdLmxExporter();
+    exporter.BeginMesh();
+    exporter.AddMeshVertex(instance, 0, 0);
+    exporter.AddMeshVertex(instance, 1, 0);
+    exporter.AddMeshVertex(instance, 0, 1);
+    exporter.AddMeshTriangle(0, 1, 2, -1);
+    exporter.EndMesh();
 }
 
 // Instances that grow over many looks, export, fail and are disposed or dropped: session picks which.
@@ -102,7 +138,7 @@ static void Session(int session, TemporaryFolder folder)
         }
         catch (LmxNativeException)
         {
-            // The failure's growth is told at the next call.
+            // What the failed export merged is told at a later look.
         }
     }
     for (uint v = 2; v < 3_000; v++)
