@@ -11,12 +11,12 @@ namespace LmxExporterMgd
     /// </summary>
     internal sealed class LmxExporterHandle : SafeHandleZeroOrMinusOneIsInvalid
     {
-        // Calls between two looks at what the exporter holds: one per 8 KiB held (log2 13), at most
+        // Calls between two looks at what the exporter holds: one per 4 KiB held (log2 12), at most
         // 1024. A call adds at most a few hundred bytes, so what the collector has not been told of
         // stays a few percent of what it has. Below 1 MiB every call looks: the first vertex takes
         // the exporter's largest block (2 MiB) at once, and it must be told even if the instance is
         // dropped right after.
-        private const int BytesPerCallLog2 = 13;
+        private const int BytesPerCallLog2 = 12;
         private const int MostCallsPerLook = 1024;
         private const long LookAlwaysBelow = 1 << 20;
 
