@@ -37,7 +37,7 @@ public:
 
     /**
      * The bytes of memory this exporter holds, itself included: what it has collected and the room
-     * made for more. Costs a few hundred reads, whatever the scene's size.
+     * made for more. Costs a few reads, whatever the scene's size.
      */
     size_t HeldBytes() const;
 
