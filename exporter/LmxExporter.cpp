@@ -37,3 +37,5 @@ void LmxExporter::AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t
 }
 
 void LmxExporter::EndMesh() { m_storage.endMesh(); }
+
+size_t LmxExporter::HeldBytes() const { return sizeof(LmxExporter) + m_storage.heldBytes(); }

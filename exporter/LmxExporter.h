@@ -2,6 +2,7 @@
 // unchanged and runs the export.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "exporter/XCRevitExtStorage.h"
@@ -33,6 +34,12 @@ public:
     void AddMeshVertex(const XCScene::Vertex& v);
     void AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
     void EndMesh();
+
+    /**
+     * The bytes of memory this exporter holds, itself included: what it has collected and the room
+     * made for more. Costs a few reads, whatever the scene's size.
+     */
+    size_t HeldBytes() const;
 
     /** The storage, for tests and diagnostics. */
     XCRevitExtStorage& storage() { return m_storage; }

@@ -3,7 +3,13 @@
 
 #include <algorithm>
 
+#include "exporter/XCHeldBytes.h"
 #include "exporter/XCReserveFor.h"
+
+size_t XCFaceStore::heldBytes() const {
+    return m_records.heldBytes() + ::heldBytes(m_polygonCorners) + ::heldBytes(m_polygonStarts) + ::heldBytes(m_texturedFaces) +
+           ::heldBytes(m_textureStarts) + ::heldBytes(m_textureIndices);
+}
 
 void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
                          uint32_t textureCount, int32_t materialIndex) {

@@ -42,6 +42,9 @@ public:
     void append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures, uint32_t textureCount,
                 int32_t materialIndex);
 
+    /** The bytes of memory the store takes besides itself. */
+    size_t heldBytes() const;
+
 private:
     struct Record {
         uint32_t corners[3];  // or kListed, then the face's place in m_polygonStarts

@@ -51,6 +51,9 @@ public:
         m_sceneIndices.clear();
     }
 
+    /** The bytes of memory the local indices take. */
+    size_t heldBytes() const { return m_sceneIndices.capacity() * sizeof(uint32_t); }
+
     /** The scene index of local vertex local, or XCScene::kNoVertex; nothing may wait. */
     uint32_t sceneIndex(uint32_t local) const {
         return local < m_sceneIndices.size() ? m_sceneIndices[local] : XCScene::kNoVertex;

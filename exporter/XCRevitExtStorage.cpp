@@ -3,11 +3,18 @@
 
 #include <memory>
 
+#include "exporter/XCHeldBytes.h"
+
 XCRevitExtStorage::XCRevitExtStorage()
     : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}
 
 // The scene goes first; the view and heliodon lists, then the base, follow as members and base.
 XCRevitExtStorage::~XCRevitExtStorage() { delete m_scene; }
+
+size_t XCRevitExtStorage::heldBytes() const {
+    return sizeof(XCScene) + m_scene->heldBytes() + m_meshVertices.heldBytes() + ::heldBytes(m_heliodons) +
+           ::heldBytes(m_views) + m_nameBytes;
+}
 
 // The one reader that does not merge: no vertex waits while the scene holds fewer than 3, so none
 // can change the answer.
@@ -17,6 +24,7 @@ bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
     const int32_t index = static_cast<int32_t>(m_heliodons.size());
     m_heliodons.push_back(Heliodon{name, latitude, longitude, timeZone});
+    m_nameBytes += ::heldBytes(m_heliodons.back().name);
     return index;
 }
 
@@ -26,6 +34,7 @@ int32_t XCRevitExtStorage::addView(const char* name, bool isActive, bool isPersp
     const int32_t index = static_cast<int32_t>(m_views.size());
     m_views.push_back(
         View{name, isActive, isPerspective, heliodonIndex, scale, eyePosition, viewDirection, upDirection});
+    m_nameBytes += ::heldBytes(m_views.back().name);
     return index;
 }
 

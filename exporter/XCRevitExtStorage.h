@@ -10,6 +10,7 @@
 //   XCRevitExtStorageViews.cpp       the view phase
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -111,6 +112,8 @@ public:
     /** The scene as collected, for the phases, the geometry callbacks and tests; see collected(). */
     const XCScene& scene() { return collected(); }
     double lengthFactor() const { return m_lengthFactor; }
+    /** The bytes of memory the storage takes besides itself: the scene, the views and sun settings. */
+    size_t heldBytes() const;
     const std::vector<Heliodon>& heliodons() const { return m_heliodons; }
     const std::vector<View>& views() const { return m_views; }
 
@@ -134,4 +137,5 @@ private:
     std::vector<Heliodon> m_heliodons;
     std::vector<View> m_views;
     XCMeshVertices m_meshVertices;  // the current mesh
+    size_t m_nameBytes = 0;  // the views' and sun settings' names, outside the lists
 };

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 
+#include "exporter/XCHeldBytes.h"
 #include "exporter/XCReserveFor.h"
 #include "exporter/XCVertexKey.h"
 #include "support/LmxCompiler.h"
@@ -33,6 +34,11 @@ LMX_NOINLINE bool sameKey(const XCScene::Vertex& a, const XCScene::Vertex& b) { 
 XCScene::XCScene() = default;
 
 XCScene::~XCScene() = default;
+
+size_t XCScene::heldBytes() const {
+    return m_vertices.heldBytes() + m_vertexIndex.heldBytes() + m_faces.heldBytes() + ::heldBytes(m_vertexTextures) +
+           ::heldBytes(m_vertexTextureTable) + ::heldBytes(m_materials) + m_materialBytes;
+}
 
 // Vertices.
 
@@ -167,10 +173,15 @@ bool XCScene::addMaterial(Material* material, int32_t& materialIndex) {
     int32_t existing;
     if (findMaterial(name, existing)) return false;
     const uint32_t index = static_cast<uint32_t>(m_materials.size());
+    // The material, its name twice (the key and its own copy) and the key's map node, whose links
+    // and colour take about four pointers.
+    const size_t bytes = sizeof(Material) + ::heldBytes(material->textureFilename()) + 2 * ::heldBytes(name) +
+                         4 * sizeof(void*) + sizeof(std::pair<const std::string, uint32_t>);
     // The list has room before the name is entered: taking the material cannot fail after it.
     reserveFor(m_materials, 1);
     m_materialIndexByName.emplace(std::move(name), index);
     m_materials.emplace_back(material);
+    m_materialBytes += bytes;
     materialIndex = static_cast<int32_t>(index);
     return true;
 }

@@ -113,6 +113,9 @@ public:
     Vertex bboxmin() const;
     Vertex bboxmax() const;
 
+    /** The bytes of memory the scene takes besides itself: vertices, their index, faces, materials. */
+    size_t heldBytes() const;
+
 private:
     // Vertices and faces grow in segments and are never moved; see XCSegmentedList and XCFaceStore.
     XCSegmentedList<Vertex> m_vertices;
@@ -122,6 +125,7 @@ private:
     XCFaceStore m_faces;
     std::vector<std::unique_ptr<Material>> m_materials;
     std::map<std::string, uint32_t> m_materialIndexByName;
+    size_t m_materialBytes = 0;  // the materials and their names, outside the lists
     Vertex m_bboxMin;
     Vertex m_bboxMax;
     bool m_hasBox = false;  // a finite vertex has come

@@ -44,6 +44,9 @@ public:
         ++m_size;
     }
 
+    /** The bytes of memory the segments and their table take. */
+    size_t heldBytes() const { return m_capacity * sizeof(T) + m_segments.capacity() * sizeof(Segment); }
+
     void swap(XCSegmentedList& other) noexcept {
         m_segments.swap(other.m_segments);
         std::swap(m_size, other.m_size);

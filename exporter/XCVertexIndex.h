@@ -7,7 +7,11 @@
 //
 // The parts start at 1024 slots each, in one block of 2 MiB that the system hands out zeroed and
 // that becomes resident only where it is touched: a building of tens of thousands of vertices then
-// never grows its index, and growing from tiny tables cost more than the weld itself.
+// never grows its index, and growing from tiny tables cost more than the weld itself. The block is
+// taken when the first position is entered: until then every part is one shared empty slot, which
+// every probe finds empty and which is always too full to enter into, so that the first entry takes
+// the path of a growth, and the lookups pay nothing for it. An exporter that is made and dropped
+// without geometry then costs a few kilobytes.
 //
 // The index keeps no keys: a probe asks the caller whether a position whose hash bits match is the
 // one it looks for, so the stored vertices are read only on a likely match. Within a part a hash's
@@ -63,7 +67,8 @@ public:
     uint64_t* makeRoom(uint64_t* slot, uint64_t hash, HashOf&& hashOf) {
         Part& part = partOf(hash);
         if ((static_cast<size_t>(part.count) + 1) * 2 <= part.mask + 1) return slot;
-        grow(part, hashOf);
+        if (!m_initial) takeInitialBlock();
+        else grow(part, hashOf);
         size_t i = homeOf(part, hash);
         while (part.slots[i] != 0) i = (i + 1) & part.mask;
         return part.slots + i;
@@ -75,17 +80,19 @@ public:
         ++partOf(hash).count;
     }
 
-    /** All slots of all parts. */
+    /** All slots of all parts; 0 before the first entry. */
     size_t slotCount() const;
+    /** The bytes of memory the slots take. */
+    size_t heldBytes() const { return m_heldSlots * sizeof(uint64_t); }
     /** The slots of the part that hash falls into, and the positions it holds. */
-    size_t partSlotCount(uint64_t hash) const { return m_parts[hash >> (64 - kPartLog2)].mask + 1; }
+    size_t partSlotCount(uint64_t hash) const { return m_initial ? m_parts[hash >> (64 - kPartLog2)].mask + 1 : 0; }
     uint32_t partCount(uint64_t hash) const { return m_parts[hash >> (64 - kPartLog2)].count; }
 
 private:
     static constexpr unsigned kPartLog2 = 8;
 
     struct Part {
-        uint64_t* slots;                     // in m_initial, or in grown once the part has grown
+        uint64_t* slots;                     // the empty slot, in m_initial, or in grown once the part has grown
         std::unique_ptr<uint64_t[]> grown;
         unsigned shift;  // 64 - log2(slot count): a hash's home is (hash << kPartLog2) >> shift
         size_t mask;
@@ -95,6 +102,9 @@ private:
     struct FreeBlock {
         void operator()(uint64_t* block) const;
     };
+
+    /** Points every part at its share of a new first block. Either succeeds or changes nothing. */
+    void takeInitialBlock();
 
     Part& partOf(uint64_t hash) { return m_parts[hash >> (64 - kPartLog2)]; }
     static size_t homeOf(const Part& part, uint64_t hash) {
@@ -118,6 +128,8 @@ private:
             while (to[i] != 0) i = (i + 1) & mask;
             to[i] = entry;
         }
+        // The first block stays whole after its parts have grown out of it.
+        m_heldSlots += size - (part.grown ? part.mask + 1 : 0);
         part.grown.swap(slots);
         part.slots = part.grown.get();
         part.shift = shift;
@@ -126,4 +138,5 @@ private:
 
     std::unique_ptr<uint64_t, FreeBlock> m_initial;
     std::array<Part, size_t(1) << kPartLog2> m_parts;
+    size_t m_heldSlots = 0;  // in the first block and in the grown parts
 };

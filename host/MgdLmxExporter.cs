@@ -13,7 +13,9 @@ namespace LmxExporterMgd
     /// hours, colours and transparency as fractions from 0 to 1. Nothing is written before
     /// <see cref="Export"/>, which may be called more than once. An instance is used by one thread at
     /// a time. A native failure raises <see cref="LmxNativeException"/> (an <see cref="SEHException"/>)
-    /// whose message is the native text; the instance stays usable afterwards.
+    /// whose message is the native text; the instance stays usable afterwards. The garbage collector
+    /// is told how much native memory each instance holds (<see cref="GC.AddMemoryPressure"/>), so that
+    /// instances dropped without <see cref="Dispose"/> are collected as that memory grows.
     /// </remarks>
     public class MgdLmxExporter : IDisposable
     {
@@ -34,6 +36,7 @@ namespace LmxExporterMgd
                 LmxNativeException.ThrowIfFailed(status);
             }
             m_lmxExporter = exporter;
+            exporter.TellCollector();
         }
 
         /// <summary>Releases the native exporter if <see cref="Dispose"/> was not called.</summary>
@@ -49,9 +52,11 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool IsEmpty()
         {
-            int status = NativeMethods.lmx_exporter_is_empty(Exporter(), out int result);
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_is_empty(exporter, out int result);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result != 0;
         }
 
@@ -71,6 +76,7 @@ namespace LmxExporterMgd
             int status = NativeMethods.lmx_exporter_export(exporter, text.Pointer, out int result);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.TellCollector();
             return result != 0;
         }
 
@@ -89,6 +95,7 @@ namespace LmxExporterMgd
             int status = NativeMethods.lmx_exporter_add_heliodon(exporter, text.Pointer, latitude, longitude, timezone, out int result);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result;
         }
 
@@ -123,6 +130,7 @@ namespace LmxExporterMgd
                 upDirectionX, upDirectionY, upDirectionZ, out int result);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result;
         }
 
@@ -145,6 +153,7 @@ namespace LmxExporterMgd
             int status = NativeMethods.lmx_exporter_add_material(exporter, text.Pointer, r, g, b, transparency, out int result);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
             return result;
         }
 
@@ -163,19 +172,23 @@ namespace LmxExporterMgd
         public void AddTriangle(double x1, double y1, double z1, double x2, double y2, double z2,
             double x3, double y3, double z3, int materialIndex)
         {
-            int status = NativeMethods.lmx_exporter_add_triangle(Exporter(),
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_add_triangle(exporter,
                 x1, y1, z1, x2, y2, z2, x3, y3, z3, materialIndex);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>Starts a mesh: the vertices that follow are numbered from 0.</summary>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void BeginMesh()
         {
-            int status = NativeMethods.lmx_exporter_begin_mesh(Exporter());
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_begin_mesh(exporter);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>Adds the current mesh's next vertex, in feet.</summary>
@@ -185,9 +198,11 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void AddMeshVertex(double x, double y, double z)
         {
-            int status = NativeMethods.lmx_exporter_add_mesh_vertex(Exporter(), x, y, z);
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_add_mesh_vertex(exporter, x, y, z);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>
@@ -201,18 +216,22 @@ namespace LmxExporterMgd
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void AddMeshTriangle(uint v1, uint v2, uint v3, int materialIndex)
         {
-            int status = NativeMethods.lmx_exporter_add_mesh_triangle(Exporter(), v1, v2, v3, materialIndex);
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_add_mesh_triangle(exporter, v1, v2, v3, materialIndex);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>Ends the current mesh.</summary>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public void EndMesh()
         {
-            int status = NativeMethods.lmx_exporter_end_mesh(Exporter());
+            LmxExporterHandle exporter = Exporter();
+            int status = NativeMethods.lmx_exporter_end_mesh(exporter);
             GC.KeepAlive(this);
             LmxNativeException.ThrowIfFailed(status);
+            exporter.Called();
         }
 
         /// <summary>

@@ -83,6 +83,11 @@ namespace LmxExporterMgd
 
         [LibraryImport(Library)]
         [UnmanagedCallConv(CallConvs = new[] { typeof(CallConvCdecl) })]
+        // A raw pointer: the caller holds a reference on the handle across the call and what follows.
+        internal static partial int lmx_exporter_memory(IntPtr exporter, out ulong bytes);
+
+        [LibraryImport(Library)]
+        [UnmanagedCallConv(CallConvs = new[] { typeof(CallConvCdecl) })]
         internal static partial byte* lmx_last_error();
 #else
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -128,6 +133,10 @@ namespace LmxExporterMgd
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         internal static extern int lmx_exporter_end_mesh(LmxExporterHandle exporter);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        // A raw pointer: the caller holds a reference on the handle across the call and what follows.
+        internal static extern int lmx_exporter_memory(IntPtr exporter, out ulong bytes);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         internal static extern byte* lmx_last_error();

@@ -7,7 +7,9 @@
 #     family of the .NET Framework 4.8 hosts), and net8.0 and net10.0 published self-contained for
 #     win-x64 and run under Wine; each document it writes is read back by the Linux lmx-inspect;
 #  3. the same package in add-ins loaded by a plug-in host, on both platforms (tools/test-addin-host.sh);
-#  4. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine.
+#  4. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine;
+#  5. a host session that drops its instances without Dispose (tests/managed/DroppedInstances), in a
+#     process of its own: on Linux, and self-contained for win-x64 on .NET 10 under Wine.
 # Exits non-zero on any failure, except where noted for .NET 8 under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +39,9 @@ dotnet build LmxExporter.sln -c Release --no-restore -p:LmxBuildDir="$build"
 
 echo "test-managed: xunit tests (linux-x64, .NET 10)"
 dotnet test tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release --no-build -f net10.0
+
+echo "test-managed: dropped instances (linux-x64, .NET 10)"
+timeout --kill-after=10 300 dotnet tests/managed/DroppedInstances/bin/Release/net10.0/DroppedInstances.dll
 
 echo "test-managed: pack"
 LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/pack.sh "$work/feed" | tee "$work/pack.log"
@@ -124,6 +129,13 @@ for runtime in net8.0 net10.0; do
   lmx_wine "$(wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
   note_wine "$runtime" "the xunit tests" "$status"
 done
+
+echo "test-managed: dropped instances (win-x64 under Wine, .NET 10)"
+dotnet publish tests/managed/DroppedInstances/DroppedInstances.csproj -c Release -r win-x64 --self-contained \
+  -p:LmxBuildDir="$build" -p:LmxWinBuildDir="$winbuild" -o "$work/dropped-win"
+status=0
+lmx_wine 300 "$work/dropped-win/DroppedInstances.exe" || status=$?
+note_wine net10.0 "the dropped-instance program" "$status"
 if ((${#wine_failures[@]})); then
   printf 'test-managed: failed under Wine: %s\n' "${wine_failures[@]}" >&2
   exit 1

@@ -169,6 +169,13 @@ int lmx_exporter_end_mesh(lmx_exporter* e) {
     return guard([&] { deref(e, "lmx_exporter_end_mesh - e is NULL").exporter.EndMesh(); });
 }
 
+int lmx_exporter_memory(const lmx_exporter* e, uint64_t* out) {
+    return guard([&] {
+        const LmxExporter& exporter = deref(e, "lmx_exporter_memory - e is NULL").exporter;
+        deref(out, "lmx_exporter_memory - out is NULL") = exporter.HeldBytes();
+    });
+}
+
 const char* lmx_last_error(void) { return LmxAbi::LastError::text(); }
 
 }  // extern "C"

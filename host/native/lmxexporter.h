@@ -105,6 +105,14 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh_triangle(lmx_export
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_end_mesh(lmx_exporter *e);
 
 /**
+ * *out = the bytes of memory the exporter holds: what it has collected and the room it has made for
+ * more, the exporter itself included. It changes only with collecting calls and exports; a garbage-
+ * collected host can tell its collector so, asking now and then rather than after every call (the
+ * answer costs a few reads, whatever the scene's size).
+ */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_memory(const lmx_exporter *e, uint64_t *out);
+
+/**
  * The text (UTF-8) of the last failure on this thread, or "" after a success; never NULL. Valid
  * until the next call on this thread.
  */

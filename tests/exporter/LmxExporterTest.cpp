@@ -2,9 +2,92 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#define LMX_TEST_HEAP_COUNT 1
+#endif
+
 namespace {
 
 using Vertex = XCScene::Vertex;
+
+#if LMX_TEST_HEAP_COUNT
+// What the process has taken from malloc, in arenas and in mapped blocks.
+size_t heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
+
+TEST(LmxExporter, HeldBytesFollowWhatTheHeapGaveIt) {
+    // Each step adds to one exporter; after each, what it says it holds is what the heap gave it.
+    const std::string longName(200, 'n');
+    struct Step {
+        const char* what;
+        void (*add)(LmxExporter&, const std::string&);
+    };
+    const Step steps[] = {
+        {"nothing", [](LmxExporter&, const std::string&) {}},
+        {"one triangle", [](LmxExporter& e, const std::string&) { e.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, -1); }},
+        {"300,000 triangles of new corners",
+         [](LmxExporter& e, const std::string&) {
+             for (int t = 0; t < 300000; ++t) {
+                 const double x = t * 0.5;
+                 e.AddTriangle({x, 1, 2}, {x, 3, 4}, {x, 5, 6}, -1);
+             }
+         }},
+        {"a mesh of 50,000 vertices",
+         [](LmxExporter& e, const std::string&) {
+             e.BeginMesh();
+             for (int v = 0; v < 50000; ++v) e.AddMeshVertex({v * 0.25, -1, -2});
+             for (uint32_t v = 2; v < 50000; ++v) e.AddMeshTriangle(v - 2, v - 1, v, -1);
+             e.EndMesh();
+         }},
+        {"long names",
+         [](LmxExporter& e, const std::string& name) {
+             for (int k = 0; k < 100; ++k) {
+                 const std::string unique = name + std::to_string(k);
+                 e.AddMaterial(unique.c_str(), 0.5, 0.5, 0.5, 0);
+                 e.AddView(unique.c_str(), false, true, -1, 1, {}, {}, {});
+                 e.AddHeliodon(unique.c_str(), 0, 0, 0);
+             }
+         }},
+    };
+
+#if LMX_TEST_HEAP_COUNT
+    const size_t before = heapBytes();
+#endif
+    auto exporter = std::make_unique<LmxExporter>();
+    size_t last = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.add(*exporter, longName);
+        const size_t held = exporter->HeldBytes();
+        EXPECT_GE(held, last);
+        last = held;
+#if LMX_TEST_HEAP_COUNT
+        const double taken = static_cast<double>(heapBytes() - before);
+        EXPECT_NEAR(static_cast<double>(held), taken, 0.02 * taken + 4096.0) << "held " << held;
+#endif
+    }
+}
+
+TEST(LmxExporter, TakesTheVertexIndexOnlyWithTheFirstVertex) {
+    LmxExporter exporter;
+    const size_t empty = exporter.HeldBytes();
+    EXPECT_LT(empty, size_t(64) << 10);
+    exporter.AddMaterial("Stone", 0.5, 0.5, 0.5, 0);
+    exporter.BeginMesh();
+    exporter.EndMesh();
+    EXPECT_LT(exporter.HeldBytes(), size_t(64) << 10);
+    exporter.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0);
+    EXPECT_GE(exporter.HeldBytes(), empty + (size_t(2) << 20));
+    EXPECT_FALSE(exporter.IsEmpty());
+}
 
 TEST(LmxExporter, IsEmptyUntilAFaceHasThreeVertices) {
     LmxExporter exporter;

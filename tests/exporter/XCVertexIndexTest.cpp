@@ -25,6 +25,25 @@ protected:
     std::vector<uint64_t> m_hashes;
 };
 
+TEST_F(IndexFixture, TakesItsSlotsWithTheFirstEntry) {
+    EXPECT_EQ(m_index.slotCount(), 0u);
+    EXPECT_EQ(m_index.heldBytes(), 0u);
+    // Before it, every probe finds an empty slot at once, whatever the hash's home would be.
+    for (uint64_t hash : {0ull, ~0ull, 0x8000000000000000ull, 0x00FFFFFFFFFFFFFFull, 0x7F80000000000000ull}) {
+        const uint64_t* slot = m_index.probe(hash, [](uint32_t) {
+            ADD_FAILURE() << "an empty index asked about a position";
+            return true;
+        });
+        EXPECT_EQ(*slot, 0u);
+    }
+    EXPECT_EQ(find(~0ull, 10), 0u);
+    EXPECT_EQ(m_index.slotCount(), 256u * 1024u);
+    EXPECT_EQ(m_index.heldBytes(), size_t(2) << 20);
+    EXPECT_EQ(find(0, 20), 1u);
+    EXPECT_EQ(find(~0ull, 10), 0u);
+    EXPECT_EQ(m_index.partCount(~0ull), 1u);
+}
+
 TEST_F(IndexFixture, EqualHashesOfDifferentKeysShareOneChainAcrossTheTableEnd) {
     // All at the last part's last home: the chain wraps to the part's start, and growing that part
     // must keep every entry.

@@ -9,11 +9,13 @@ int lmx_test_from_c(void) {
     lmx_exporter *e = NULL;
     int empty = -1;
     int32_t index = -1;
+    uint64_t bytes = 0;
     if (lmx_exporter_new(&e) != LMX_STATUS_OK || e == NULL) return 1;
     if (lmx_exporter_add_material(e, u"Stein", 0.5, 0.5, 0.5, 0.0, &index) != 0 || index != 0) return 2;
     if (lmx_exporter_add_triangle(e, 0, 0, 0, 1, 0, 0, 0, 1, 0, index) != 0) return 3;
     if (lmx_exporter_is_empty(e, &empty) != 0 || empty != 0) return 4;
     if (lmx_exporter_is_empty(NULL, &empty) != LMX_STATUS_NULL_ARGUMENT || lmx_last_error()[0] == '\0') return 5;
+    if (lmx_exporter_memory(e, &bytes) != LMX_STATUS_OK || bytes == 0) return 6;
     lmx_exporter_free(e);
     lmx_exporter_free(NULL);
     return 0;

@@ -49,6 +49,7 @@ struct Call {
 TEST(LmxAbi, ANullHandleGivesStatus6AndNamesTheFunction) {
     int flag = -1;
     int32_t index = -1;
+    uint64_t bytes = 7;
     const Call calls[] = {
         {"lmx_exporter_is_empty", [&] { return lmx_exporter_is_empty(nullptr, &flag); }},
         {"lmx_exporter_export", [&] { return lmx_exporter_export(nullptr, u"out.lmx", &flag); }},
@@ -62,6 +63,7 @@ TEST(LmxAbi, ANullHandleGivesStatus6AndNamesTheFunction) {
         {"lmx_exporter_add_mesh_vertex", [&] { return lmx_exporter_add_mesh_vertex(nullptr, 0, 0, 0); }},
         {"lmx_exporter_add_mesh_triangle", [&] { return lmx_exporter_add_mesh_triangle(nullptr, 0, 1, 2, -1); }},
         {"lmx_exporter_end_mesh", [&] { return lmx_exporter_end_mesh(nullptr); }},
+        {"lmx_exporter_memory", [&] { return lmx_exporter_memory(nullptr, &bytes); }},
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -70,6 +72,7 @@ TEST(LmxAbi, ANullHandleGivesStatus6AndNamesTheFunction) {
     }
     EXPECT_EQ(flag, -1);
     EXPECT_EQ(index, -1);
+    EXPECT_EQ(bytes, 7u);
 }
 
 TEST(LmxAbi, ANullOutPointerGivesStatus6AndCollectsNothing) {
@@ -85,6 +88,7 @@ TEST(LmxAbi, ANullOutPointerGivesStatus6AndCollectsNothing) {
          [&] { return lmx_exporter_add_view(e.get(), u"View", 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, nullptr); }},
         {"lmx_exporter_add_material",
          [&] { return lmx_exporter_add_material(e.get(), u"Glass", 0, 0, 0, 0, nullptr); }},
+        {"lmx_exporter_memory", [&] { return lmx_exporter_memory(e.get(), nullptr); }},
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -255,6 +259,10 @@ TEST(LmxAbi, ValuesAndIndicesPassThroughUnchanged) {
     const XCScene& scene = e.storage().scene();
     ASSERT_EQ(scene.faceCount(), 2u);
     EXPECT_EQ(scene.faceAt(1).materialIndex(), stone);
+
+    uint64_t bytes = 0;
+    ASSERT_EQ(lmx_exporter_memory(e.get(), &bytes), 0);
+    EXPECT_EQ(bytes, e.get()->exporter.HeldBytes());
 }
 
 TEST(LmxAbi, ExportWritesADocumentAndMayBeRepeated) {
