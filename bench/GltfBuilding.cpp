@@ -4,7 +4,7 @@
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_EXTERNAL_IMAGE
-#include "bench/GltfBuilding.h"
+#include "GltfBuilding.h"
 
 #include <tiny_gltf.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCScene.h"
+#include "XCScene.h"
 
 struct GltfPrimitive {
     std::vector<XCScene::Vertex> vertices;

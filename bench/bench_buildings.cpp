@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/GltfBuilding.h"
-#include "exporter/XCRevitExtStorage.h"
+#include "GltfBuilding.h"
+#include "XCRevitExtStorage.h"
 
 namespace {
 

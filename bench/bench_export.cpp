@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "exporter/LmxExporter.h"
-#include "lmx/ILmxWriteStream.h"
-#include "lmx/TLmxComPtr.h"
-#include "platform/doc/CLmxByteWriter.h"
+#include "LmxExporter.h"
+#include "ILmxWriteStream.h"
+#include "TLmxComPtr.h"
+#include "CLmxByteWriter.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 namespace {
 

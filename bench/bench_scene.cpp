@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 namespace {
 

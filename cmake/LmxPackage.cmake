@@ -11,13 +11,15 @@ install(TARGETS lmxexporter lmxdoc lmx_interface EXPORT lmxexporter-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The C ABI, and the document library's interfaces with its reader, under the names the sources use.
+# The C ABI; the document library's interfaces (<lmx/...>) and its reader (<lmxdoc/...>), under the
+# folders they come from. Each compiles on its own against the package's targets
+# (tests/package/consumer).
 install(FILES host/native/lmxexporter.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES lmx/ILmxMgr.h lmx/ILmxUnknown.h lmx/LmxTypes.h lmx/TLmxObjectMgr.h lmx/TLmxComPtr.h
               lmx/ILmxExtStorage.h lmx/ILmxWriteStream.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lmx)
-install(FILES platform/doc/LmxDocumentReader.h platform/doc/LmxDocument.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform/doc)
+install(FILES lmxdoc/LmxDocumentReader.h lmxdoc/LmxDocument.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lmxdoc)
 
 install(EXPORT lmxexporter-targets NAMESPACE lmx:: DESTINATION ${LMX_PACKAGE_DIR})
 export(EXPORT lmxexporter-targets NAMESPACE lmx:: FILE ${PROJECT_BINARY_DIR}/lmxexporter-targets.cmake)

@@ -9,7 +9,7 @@ endif()
 function(lmx_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} lmx_test_common GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     LMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LMX_SHARED_DIR="${LMX_SHARED_DIR}"
     LMX_BINARY_DIR="${PROJECT_BINARY_DIR}")

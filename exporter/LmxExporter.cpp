@@ -1,6 +1,6 @@
 // LmxExporter: every collecting call and query goes to the storage unchanged. Export is in
 // LmxExporterExport.cpp.
-#include "exporter/LmxExporter.h"
+#include "LmxExporter.h"
 
 LmxExporter::LmxExporter() = default;
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "exporter/XCRevitExtStorage.h"
-#include "exporter/XCScene.h"
+#include "XCRevitExtStorage.h"
+#include "XCScene.h"
 
 class LmxExporter {
 public:

@@ -1,7 +1,7 @@
 // LmxExporter::Export: the whole export sequence.
-#include "exporter/LmxExporter.h"
-#include "lmx/CLmxFileWriteStream.h"
-#include "lmx/TLmxComPtr.h"
+#include "LmxExporter.h"
+#include "CLmxFileWriteStream.h"
+#include "TLmxComPtr.h"
 
 using namespace KrLmx;
 

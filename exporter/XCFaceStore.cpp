@@ -1,10 +1,10 @@
 // See XCFaceStore.h.
-#include "exporter/XCFaceStore.h"
+#include "XCFaceStore.h"
 
 #include <algorithm>
 
-#include "exporter/XCHeldBytes.h"
-#include "exporter/XCReserveFor.h"
+#include "XCHeldBytes.h"
+#include "XCReserveFor.h"
 
 size_t XCFaceStore::heldBytes() const {
     return m_records.heldBytes() + ::heldBytes(m_polygonCorners) + ::heldBytes(m_polygonStarts) + ::heldBytes(m_texturedFaces) +

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "exporter/XCSceneFace.h"
-#include "exporter/XCSegmentedList.h"
+#include "XCSceneFace.h"
+#include "XCSegmentedList.h"
 
 class XCFaceStore {
 public:

@@ -1,5 +1,5 @@
 // See XCMeshVertices.h.
-#include "exporter/XCMeshVertices.h"
+#include "XCMeshVertices.h"
 
 #include <algorithm>
 

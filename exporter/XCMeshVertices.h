@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exporter/XCScene.h"
+#include "XCScene.h"
 
 class XCMeshVertices {
 public:

@@ -1,9 +1,9 @@
 // XCRevitExtStorage: construction and the collecting operations.
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 #include <memory>
 
-#include "exporter/XCHeldBytes.h"
+#include "XCHeldBytes.h"
 
 XCRevitExtStorage::XCRevitExtStorage()
     : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}

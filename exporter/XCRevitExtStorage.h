@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCMeshVertices.h"
-#include "exporter/XCScene.h"
-#include "lmx/CLmxExtStorage.h"
-#include "lmx/ILmxMgr.h"
+#include "XCMeshVertices.h"
+#include "XCScene.h"
+#include "CLmxExtStorage.h"
+#include "ILmxMgr.h"
 
 class XCRevitExtStorage : public KrLmx::CLmxExtStorage {
 public:

@@ -1,6 +1,6 @@
 // initialise: the document skeleton, then the material, sun and view phases.
-#include "exporter/XCRevitExtStorage.h"
-#include "support/XCAssert.h"
+#include "XCRevitExtStorage.h"
+#include "XCAssert.h"
 
 using namespace KrLmx;
 

@@ -1,8 +1,8 @@
 // The geometry callbacks: every scene vertex is a point in centimetres, every scene face a polygon.
 // They read the scene through scene(), which merges any mesh vertices still waiting.
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
-#include "support/LmxCompiler.h"
+#include "LmxCompiler.h"
 
 using namespace KrLmx;
 

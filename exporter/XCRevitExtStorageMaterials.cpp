@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 using namespace KrLmx;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 using namespace KrLmx;
 

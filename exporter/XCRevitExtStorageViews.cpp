@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "exporter/XCRevitExtStorage.h"
-#include "support/kr_matrix44.h"
-#include "support/kr_point.h"
-#include "support/kr_vector.h"
+#include "XCRevitExtStorage.h"
+#include "kr_matrix44.h"
+#include "kr_point.h"
+#include "kr_vector.h"
 
 using namespace KrLmx;
 

@@ -1,15 +1,15 @@
 // See XCScene.h. Vertices live in a segmented list and are found by key through XCVertexIndex; faces
 // live in XCFaceStore. The scene keeps the rules: what merges, which faces and materials it accepts.
-#include "exporter/XCScene.h"
+#include "XCScene.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "exporter/XCHeldBytes.h"
-#include "exporter/XCReserveFor.h"
-#include "exporter/XCVertexKey.h"
-#include "support/LmxCompiler.h"
+#include "XCHeldBytes.h"
+#include "XCReserveFor.h"
+#include "XCVertexKey.h"
+#include "LmxCompiler.h"
 
 // A face store record marks its side-store faces with the one corner that the scene never accepts.
 static_assert(XCScene::kNoVertex == XCFaceStore::kListed);

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCFaceStore.h"
-#include "exporter/XCSceneFace.h"
-#include "exporter/XCSceneMaterial.h"
-#include "exporter/XCSegmentedList.h"
-#include "exporter/XCVertexIndex.h"
+#include "XCFaceStore.h"
+#include "XCSceneFace.h"
+#include "XCSceneMaterial.h"
+#include "XCSegmentedList.h"
+#include "XCVertexIndex.h"
 
 class XCScene {
 public:

@@ -1,5 +1,5 @@
 // See XCSceneMaterial.h.
-#include "exporter/XCSceneMaterial.h"
+#include "XCSceneMaterial.h"
 
 void XCSceneMaterial::setAmbient(double r, double g, double b) {
     m_ambient[0] = r;

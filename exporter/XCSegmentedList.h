@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/LmxCompiler.h"
+#include "LmxCompiler.h"
 
 template <class T>
 class XCSegmentedList {

@@ -1,5 +1,5 @@
 // See XCVertexIndex.h.
-#include "exporter/XCVertexIndex.h"
+#include "XCVertexIndex.h"
 
 #include <cstdlib>
 #include <new>

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "support/LmxCompiler.h"
+#include "LmxCompiler.h"
 
 class XCVertexIndex {
 public:

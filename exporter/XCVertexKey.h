@@ -15,7 +15,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "support/LmxCompiler.h"
+#include "LmxCompiler.h"
 
 namespace XCVertexKeyDetail {
 

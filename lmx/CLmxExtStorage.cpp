@@ -1,9 +1,9 @@
-#include "lmx/CLmxExtStorage.h"
+#include "CLmxExtStorage.h"
 
 #include <cstdio>
 
-#include "lmx/CLmxExtStorageReader.h"
-#include "lmx/CLmxExtStorageWriter.h"
+#include "CLmxExtStorageReader.h"
+#include "CLmxExtStorageWriter.h"
 
 namespace KrLmx {
 

@@ -2,7 +2,7 @@
 // library, keeps count of those still alive, and routes their calls to twelve virtual operations.
 #pragma once
 
-#include "lmx/ILmxExtStorage.h"
+#include "ILmxExtStorage.h"
 
 namespace KrLmx {
 

@@ -1,6 +1,6 @@
-#include "lmx/CLmxExtStorageReader.h"
+#include "CLmxExtStorageReader.h"
 
-#include "lmx/CLmxExtStorage.h"
+#include "CLmxExtStorage.h"
 
 namespace KrLmx {
 

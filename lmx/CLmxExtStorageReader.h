@@ -1,7 +1,7 @@
 // A reader object handed to the document library; forwards to its storage, catching nothing.
 #pragma once
 
-#include "lmx/ILmxExtStorage.h"
+#include "ILmxExtStorage.h"
 
 namespace KrLmx {
 

@@ -1,6 +1,6 @@
-#include "lmx/CLmxExtStorageWriter.h"
+#include "CLmxExtStorageWriter.h"
 
-#include "lmx/CLmxExtStorage.h"
+#include "CLmxExtStorage.h"
 
 namespace KrLmx {
 

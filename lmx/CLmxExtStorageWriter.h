@@ -2,7 +2,7 @@
 // exception through: counts then answer 4294967295 and fills false.
 #pragma once
 
-#include "lmx/ILmxExtStorage.h"
+#include "ILmxExtStorage.h"
 
 namespace KrLmx {
 

@@ -1,11 +1,11 @@
 // See CLmxFileWriteStream.h.
-#include "lmx/CLmxFileWriteStream.h"
+#include "CLmxFileWriteStream.h"
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
-#include "lmx/CLmxUtfTool.h"
+#include "CLmxUtfTool.h"
 
 namespace KrLmx {
 

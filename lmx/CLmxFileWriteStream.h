@@ -4,7 +4,7 @@
 // file in the target's folder; write() appends to it; finish() flushes, syncs and closes it and
 // puts it in place of the target. A stream destroyed without finish(), or whose finish() fails,
 // removes that file and leaves the target exactly as it was. How each platform does it
-// (permissions, links, devices) is the OS layer's (platform/os/OsOutputFile.h).
+// (permissions, links, devices) is the OS layer's (platform/OsOutputFile.h).
 //
 // Opening. The UTF-8 name goes to UTF-16, so ill-formed bytes open as U+FFFD. Failures throw
 // std::runtime_error with "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb
@@ -23,8 +23,8 @@
 
 #include <cstddef>
 
-#include "lmx/ILmxWriteStream.h"
-#include "platform/os/OsOutputFile.h"
+#include "ILmxWriteStream.h"
+#include "OsOutputFile.h"
 
 namespace KrLmx {
 

@@ -1,5 +1,5 @@
 // See CLmxSimpleString.h.
-#include "lmx/CLmxSimpleString.h"
+#include "CLmxSimpleString.h"
 
 #include <cstring>
 #include <utility>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lmx/TLmxMemBuffer.h"
+#include "TLmxMemBuffer.h"
 
 namespace KrLmx {
 

@@ -1,12 +1,12 @@
 // See CLmxUtfTool.h.
-#include "lmx/CLmxUtfTool.h"
+#include "CLmxUtfTool.h"
 
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
-#include "platform/os/OsTwoPassConversion.h"
+#include "OsTwoPassConversion.h"
 
 namespace KrLmx {
 

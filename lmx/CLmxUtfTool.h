@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "lmx/CLmxSimpleString.h"
-#include "lmx/TLmxMemBuffer.h"
+#include "CLmxSimpleString.h"
+#include "TLmxMemBuffer.h"
 
 namespace KrLmx {
 

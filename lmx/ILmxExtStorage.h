@@ -4,7 +4,7 @@
 // of the contract. None has a virtual destructor: reader and writer objects end through destroy().
 #pragma once
 
-#include "lmx/LmxTypes.h"
+#include "LmxTypes.h"
 
 namespace KrLmx {
 

@@ -5,19 +5,21 @@
 // Texts are zero-terminated UTF-8.
 #pragma once
 
-#include "lmx/ILmxUnknown.h"
-#include "lmx/LmxTypes.h"
-#include "lmx/TLmxObjectMgr.h"
-#include "support/LmxCompiler.h"
+#include "ILmxUnknown.h"
+#include "LmxTypes.h"
+#include "TLmxObjectMgr.h"
 
 // The surface of the document library: exported by the library itself (LMXDOC_BUILDING), imported
-// by its users, and plain for a test double linked in its place (LMXDOC_STATIC).
-#if defined(LMXDOC_BUILDING)
-#define LMXDOC_API LMX_DLL_EXPORT
-#elif defined(LMXDOC_STATIC)
+// by its users, and plain for a test double linked in its place (LMXDOC_STATIC). Spelt out here
+// rather than taken from LmxCompiler.h, because hosts include this header from the installed tree.
+#if defined(LMXDOC_STATIC)
 #define LMXDOC_API
+#elif defined(_WIN32) && defined(LMXDOC_BUILDING)
+#define LMXDOC_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define LMXDOC_API __declspec(dllimport)
 #else
-#define LMXDOC_API LMX_DLL_IMPORT
+#define LMXDOC_API __attribute__((visibility("default")))
 #endif
 
 namespace KrLmx {

@@ -1,6 +1,6 @@
 // The system's one way to a document manager: the library's factory behind a smart pointer.
-#include "lmx/ILmxMgr.h"
-#include "lmx/TLmxComPtr.h"
+#include "ILmxMgr.h"
+#include "TLmxComPtr.h"
 
 namespace KrLmx {
 

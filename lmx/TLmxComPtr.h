@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "lmx/ILmxUnknown.h"
+#include "ILmxUnknown.h"
 
 namespace KrLmx {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/LmxUtf8.h"
+#include "ILmxMgr.h"
+#include "LmxUtf8.h"
 
 namespace KrLmx {
 

@@ -1,9 +1,9 @@
-#include "platform/doc/CLmxByteReader.h"
+#include "CLmxByteReader.h"
 
 #include <bit>
 #include <cstring>
 
-#include "platform/doc/LmxDocumentReader.h"
+#include "LmxDocumentReader.h"
 
 namespace KrLmx {
 

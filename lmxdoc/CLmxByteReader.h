@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "lmx/LmxTypes.h"
+#include "LmxTypes.h"
 
 namespace KrLmx {
 

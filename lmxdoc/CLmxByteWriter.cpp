@@ -1,4 +1,4 @@
-#include "platform/doc/CLmxByteWriter.h"
+#include "CLmxByteWriter.h"
 
 #include <algorithm>
 

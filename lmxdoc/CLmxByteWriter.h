@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "lmx/ILmxWriteStream.h"
-#include "lmx/LmxTypes.h"
+#include "ILmxWriteStream.h"
+#include "LmxTypes.h"
 
 namespace KrLmx {
 

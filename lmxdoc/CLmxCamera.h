@@ -1,11 +1,11 @@
 // A perspective camera.
 #pragma once
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxBasicData.h"
-#include "platform/doc/CLmxUuidSource.h"
-#include "platform/doc/CLmxViewInfo.h"
-#include "platform/doc/LmxDocument.h"
+#include "ILmxMgr.h"
+#include "CLmxBasicData.h"
+#include "CLmxUuidSource.h"
+#include "CLmxViewInfo.h"
+#include "LmxDocument.h"
 
 namespace KrLmx {
 

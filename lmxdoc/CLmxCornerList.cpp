@@ -1,4 +1,4 @@
-#include "platform/doc/CLmxCornerList.h"
+#include "CLmxCornerList.h"
 
 #include <algorithm>
 #include <new>

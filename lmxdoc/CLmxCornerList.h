@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "lmx/LmxTypes.h"
-#include "lmx/TLmxObjectMgr.h"
-#include "support/LmxCompiler.h"
+#include "LmxTypes.h"
+#include "TLmxObjectMgr.h"
+#include "LmxCompiler.h"
 
 namespace KrLmx {
 

@@ -1,13 +1,13 @@
-#include "platform/doc/CLmxDocumentWriter.h"
+#include "CLmxDocumentWriter.h"
 
 #include <algorithm>
 #include <bit>
 #include <unordered_set>
 
-#include "lmx/ILmxExtStorage.h"
-#include "platform/doc/CLmxMgr.h"
-#include "platform/doc/LmxFileLayout.h"
-#include "platform/doc/LmxUuidHash.h"
+#include "ILmxExtStorage.h"
+#include "CLmxMgr.h"
+#include "LmxFileLayout.h"
+#include "LmxUuidHash.h"
 
 namespace KrLmx {
 

@@ -1,12 +1,12 @@
 // Writing one document to a stream, geometry pulled from a storage on the way.
 #pragma once
 
-#include "lmx/ILmxExtStorage.h"
-#include "lmx/ILmxWriteStream.h"
-#include "platform/doc/CLmxByteWriter.h"
-#include "platform/doc/CLmxPolygon.h"
-#include "platform/doc/LmxDocument.h"
-#include "support/LmxCompiler.h"
+#include "ILmxExtStorage.h"
+#include "ILmxWriteStream.h"
+#include "CLmxByteWriter.h"
+#include "CLmxPolygon.h"
+#include "LmxDocument.h"
+#include "LmxCompiler.h"
 
 namespace KrLmx {
 

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxProperty.h"
-#include "platform/doc/TLmxObjectList.h"
+#include "ILmxMgr.h"
+#include "CLmxProperty.h"
+#include "TLmxObjectList.h"
 
 namespace KrLmx {
 

@@ -1,10 +1,10 @@
-#include "platform/doc/CLmxMgr.h"
+#include "CLmxMgr.h"
 
 #include <exception>
 #include <new>
 
-#include "platform/doc/CLmxDocumentWriter.h"
-#include "platform/doc/LmxInterfaceIds.h"
+#include "CLmxDocumentWriter.h"
+#include "LmxInterfaceIds.h"
 
 namespace KrLmx {
 

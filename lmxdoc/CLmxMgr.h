@@ -3,16 +3,16 @@
 
 #include <atomic>
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxCamera.h"
-#include "platform/doc/CLmxHeliodon.h"
-#include "platform/doc/CLmxLayer.h"
-#include "platform/doc/CLmxObjectDefinition.h"
-#include "platform/doc/CLmxObjectInstance.h"
-#include "platform/doc/CLmxParallelView.h"
-#include "platform/doc/CLmxProperty.h"
-#include "platform/doc/CLmxUuidSource.h"
-#include "platform/doc/TLmxObjectList.h"
+#include "ILmxMgr.h"
+#include "CLmxCamera.h"
+#include "CLmxHeliodon.h"
+#include "CLmxLayer.h"
+#include "CLmxObjectDefinition.h"
+#include "CLmxObjectInstance.h"
+#include "CLmxParallelView.h"
+#include "CLmxProperty.h"
+#include "CLmxUuidSource.h"
+#include "TLmxObjectList.h"
 
 namespace KrLmx {
 

@@ -1,10 +1,10 @@
 // An object definition: its materials here, its geometry pulled from a storage while writing.
 #pragma once
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxBasicData.h"
-#include "platform/doc/CLmxProperty.h"
-#include "platform/doc/TLmxObjectList.h"
+#include "ILmxMgr.h"
+#include "CLmxBasicData.h"
+#include "CLmxProperty.h"
+#include "TLmxObjectList.h"
 
 namespace KrLmx {
 

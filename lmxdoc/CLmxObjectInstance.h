@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxBasicData.h"
-#include "platform/doc/CLmxInternalComponentInstance.h"
+#include "ILmxMgr.h"
+#include "CLmxBasicData.h"
+#include "CLmxInternalComponentInstance.h"
 
 namespace KrLmx {
 

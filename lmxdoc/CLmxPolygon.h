@@ -1,8 +1,8 @@
 // The polygon a storage fills while the document is written; one object serves every polygon.
 #pragma once
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxCornerList.h"
+#include "ILmxMgr.h"
+#include "CLmxCornerList.h"
 
 namespace KrLmx {
 

@@ -1,4 +1,4 @@
-#include "platform/doc/CLmxProperty.h"
+#include "CLmxProperty.h"
 
 namespace KrLmx {
 

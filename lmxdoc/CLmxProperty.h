@@ -1,10 +1,10 @@
 // A material of the document.
 #pragma once
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/CLmxBasicData.h"
-#include "platform/doc/CLmxUuidSource.h"
-#include "platform/doc/LmxDocument.h"
+#include "ILmxMgr.h"
+#include "CLmxBasicData.h"
+#include "CLmxUuidSource.h"
+#include "LmxDocument.h"
 
 namespace KrLmx {
 

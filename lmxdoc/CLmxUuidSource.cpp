@@ -1,4 +1,4 @@
-#include "platform/doc/CLmxUuidSource.h"
+#include "CLmxUuidSource.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "lmx/LmxTypes.h"
+#include "LmxTypes.h"
 
 namespace KrLmx {
 

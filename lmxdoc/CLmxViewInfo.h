@@ -1,10 +1,10 @@
 // What a camera or parallel view shows: its heliodon's name and its layers.
 #pragma once
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/LmxDocument.h"
-#include "platform/doc/LmxUtf8.h"
-#include "platform/doc/TLmxValueList.h"
+#include "ILmxMgr.h"
+#include "LmxDocument.h"
+#include "LmxUtf8.h"
+#include "TLmxValueList.h"
 
 namespace KrLmx {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lmx/LmxTypes.h"
+#include "LmxTypes.h"
 
 namespace KrLmx::doc {
 

@@ -1,5 +1,5 @@
 // The reader of the document file layout (docs/lmx-file-format.md).
-#include "platform/doc/LmxDocumentReader.h"
+#include "LmxDocumentReader.h"
 
 #include <sys/stat.h>
 
@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/doc/CLmxByteReader.h"
-#include "platform/doc/LmxFileLayout.h"
-#include "platform/doc/LmxUtf8.h"
-#include "platform/doc/LmxUuidHash.h"
-#include "platform/os/OsInputFile.h"
+#include "CLmxByteReader.h"
+#include "LmxFileLayout.h"
+#include "LmxUtf8.h"
+#include "LmxUuidHash.h"
+#include "OsInputFile.h"
 
 namespace KrLmx::doc {
 

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "lmx/ILmxMgr.h"
-#include "platform/doc/LmxDocument.h"
+#include "ILmxMgr.h"
+#include "LmxDocument.h"
 
 namespace KrLmx::doc {
 

@@ -1,7 +1,7 @@
 // Interface identifiers the document manager answers in QueryInterface.
 #pragma once
 
-#include "lmx/ILmxUnknown.h"
+#include "ILmxUnknown.h"
 
 namespace KrLmx {
 

@@ -1,7 +1,7 @@
 // UTF-8 checks: well-formed sequences and maximal ill-formed subparts as the OS layer's codec reads them.
-#include "platform/doc/LmxUtf8.h"
+#include "LmxUtf8.h"
 
-#include "platform/os/OsUtf8Codec.h"
+#include "OsUtf8Codec.h"
 
 namespace KrLmx::utf8 {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "lmx/LmxTypes.h"
+#include "LmxTypes.h"
 
 namespace KrLmx {
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "lmx/TLmxObjectMgr.h"
-#include "platform/doc/CLmxUuidSource.h"
+#include "TLmxObjectMgr.h"
+#include "CLmxUuidSource.h"
 
 namespace KrLmx {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "lmx/TLmxObjectMgr.h"
+#include "TLmxObjectMgr.h"
 
 namespace KrLmx {
 

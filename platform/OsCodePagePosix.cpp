@@ -1,11 +1,11 @@
 // See OsCodePage.h: the stand-ins for a few numbered pages.
-#include "platform/os/OsCodePage.h"
+#include "OsCodePage.h"
 
 #include <climits>
 #include <cstddef>
 
-#include "platform/os/OsLastError.h"
-#include "platform/os/OsUtf8Codec.h"
+#include "OsLastError.h"
+#include "OsUtf8Codec.h"
 
 namespace LmxOs {
 

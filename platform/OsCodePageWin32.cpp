@@ -1,13 +1,13 @@
 // See OsCodePage.h: MultiByteToWideChar / WideCharToMultiByte, and our codec for UTF-8.
-#include "platform/os/OsCodePage.h"
+#include "OsCodePage.h"
 
 #include <windows.h>
 
 #include <climits>
 #include <cstddef>
 
-#include "platform/os/OsLastError.h"
-#include "platform/os/OsUtf8Codec.h"
+#include "OsLastError.h"
+#include "OsUtf8Codec.h"
 
 namespace LmxOs {
 

@@ -1,5 +1,5 @@
 // See OsHeap.h: no heap check here.
-#include "platform/os/OsHeap.h"
+#include "OsHeap.h"
 
 #include <atomic>
 

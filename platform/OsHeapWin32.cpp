@@ -1,5 +1,5 @@
 // See OsHeap.h: HeapValidate.
-#include "platform/os/OsHeap.h"
+#include "OsHeap.h"
 
 #include <windows.h>
 

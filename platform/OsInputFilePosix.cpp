@@ -1,5 +1,5 @@
 // See OsInputFile.h: fopen.
-#include "platform/os/OsInputFile.h"
+#include "OsInputFile.h"
 
 namespace LmxOs {
 

@@ -1,11 +1,11 @@
 // See OsInputFile.h: _wfopen of the name in UTF-16.
-#include "platform/os/OsInputFile.h"
+#include "OsInputFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "platform/os/OsUtf8Codec.h"
+#include "OsUtf8Codec.h"
 
 namespace LmxOs {
 

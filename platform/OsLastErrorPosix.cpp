@@ -1,5 +1,5 @@
 // See OsLastError.h: errno and the C library's text.
-#include "platform/os/OsLastError.h"
+#include "OsLastError.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // See OsLastError.h: GetLastError and FormatMessageA.
-#include "platform/os/OsLastError.h"
+#include "OsLastError.h"
 
 #include <windows.h>
 

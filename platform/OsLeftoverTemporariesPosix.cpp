@@ -1,5 +1,5 @@
 // See OsLeftoverTemporaries.h: readdir, then per temporary openat, flock(LOCK_NB) and unlinkat.
-#include "platform/os/OsLeftoverTemporaries.h"
+#include "OsLeftoverTemporaries.h"
 
 #include <dirent.h>
 #include <fcntl.h>

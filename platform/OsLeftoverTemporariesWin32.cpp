@@ -1,6 +1,6 @@
 // See OsLeftoverTemporaries.h: FindFirstFileExW, then per temporary an open that shares nothing and
 // a delete disposition set through it.
-#include "platform/os/OsLeftoverTemporaries.h"
+#include "OsLeftoverTemporaries.h"
 
 #include <windows.h>
 

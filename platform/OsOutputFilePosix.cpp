@@ -1,6 +1,6 @@
 // See OsOutputFile.h: open(2) with O_TMPFILE (Linux) or O_EXCL, flock, sync_file_range (Linux),
 // fsync, fchmod, linkat and rename(2).
-#include "platform/os/OsOutputFile.h"
+#include "OsOutputFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,8 +15,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/os/OsLeftoverTemporaries.h"
-#include "platform/os/OsUtf8Codec.h"
+#include "OsLeftoverTemporaries.h"
+#include "OsUtf8Codec.h"
 
 namespace LmxOs {
 

@@ -1,7 +1,7 @@
 // See OsOutputFile.h: CreateFileW with CREATE_NEW and a delete disposition, FlushFileBuffers and
 // MoveFileExW, in the \\?\ form of the paths when they are long.
 #define _CRT_RAND_S  // rand_s
-#include "platform/os/OsOutputFile.h"
+#include "OsOutputFile.h"
 
 #include <windows.h>
 
@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/OsLeftoverTemporaries.h"
-#include "platform/os/OsUtf8Codec.h"
+#include "OsLeftoverTemporaries.h"
+#include "OsUtf8Codec.h"
 
 namespace LmxOs {
 

@@ -1,5 +1,5 @@
 // See OsShortPath.h: no short names here.
-#include "platform/os/OsShortPath.h"
+#include "OsShortPath.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // See OsShortPath.h: GetShortPathNameW.
-#include "platform/os/OsShortPath.h"
+#include "OsShortPath.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/os/OsCodePage.h"
+#include "OsCodePage.h"
 
 namespace LmxOs {
 

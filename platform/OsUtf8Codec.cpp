@@ -1,6 +1,6 @@
 // See OsUtf8Codec.h. The well-formed byte sequences are those of the Unicode standard's table of
 // well-formed UTF-8; the decoder stops a sequence at the first byte that leaves that table.
-#include "platform/os/OsUtf8Codec.h"
+#include "OsUtf8Codec.h"
 
 namespace LmxOs {
 

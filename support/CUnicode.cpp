@@ -1,5 +1,5 @@
 // See CUnicode.h.
-#include "support/CUnicode.h"
+#include "CUnicode.h"
 
 #include <climits>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/os/OsCodePage.h"
-#include "platform/os/OsShortPath.h"
-#include "platform/os/OsTwoPassConversion.h"
-#include "support/KrThrow.h"
+#include "OsCodePage.h"
+#include "OsShortPath.h"
+#include "OsTwoPassConversion.h"
+#include "KrThrow.h"
 
 namespace Korvane {
 

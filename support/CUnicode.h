@@ -3,7 +3,7 @@
 // Every conversion goes through the platform's code-page calls in two passes, a size query and
 // the conversion into a buffer of that size plus a terminator. UTF-8 / UTF-16 conversions never
 // reject input: each maximal ill-formed subpart of UTF-8 and each unpaired surrogate of UTF-16
-// becomes U+FFFD. Code pages are those of platform/os/OsCodePage.h (0 is the system's, UTF-8
+// becomes U+FFFD. Code pages are those of platform/OsCodePage.h (0 is the system's, UTF-8
 // here); with any other, the conversion fails and the result is empty.
 //
 // Inputs are zero-terminated. A null input throws std::invalid_argument. A text of more than

@@ -1,12 +1,12 @@
 // See KrThrow.h.
-#include "support/KrThrow.h"
+#include "KrThrow.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/os/OsHeap.h"
-#include "platform/os/OsLastError.h"
+#include "OsHeap.h"
+#include "OsLastError.h"
 
 namespace Korvane {
 

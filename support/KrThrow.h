@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "support/LmxCompiler.h"
+#include "LmxCompiler.h"
 
 namespace Korvane {
 

@@ -26,14 +26,13 @@
 #define LMX_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
 #endif
 
-// LMX_DLL_EXPORT / LMX_DLL_IMPORT: a symbol of a shared library's surface, seen from the library
-// itself and from its users. On ELF both make it visible (the build hides everything else).
+// LMX_DLL_EXPORT: a symbol of a shared library's surface, seen from the library itself. On ELF it
+// makes it visible (the build hides everything else). The installed headers (lmxexporter.h,
+// ILmxMgr.h) spell their own, so that a host needs none of ours.
 #if defined(_WIN32)
 #define LMX_DLL_EXPORT __declspec(dllexport)
-#define LMX_DLL_IMPORT __declspec(dllimport)
 #else
 #define LMX_DLL_EXPORT __attribute__((visibility("default")))
-#define LMX_DLL_IMPORT __attribute__((visibility("default")))
 #endif
 
 namespace LmxCompiler {

@@ -1,5 +1,5 @@
 // See XCAssert.h.
-#include "support/XCAssert.h"
+#include "XCAssert.h"
 
 #include <stdexcept>
 

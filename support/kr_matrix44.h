@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "support/kr_math_base.h"
-#include "support/kr_trig.h"
+#include "kr_math_base.h"
+#include "kr_trig.h"
 
 template <typename T>
 class kr_matrix44 {
@@ -328,5 +328,5 @@ private:
     T m_values[16];
 };
 
-#include "support/kr_point.h"
-#include "support/kr_vector.h"
+#include "kr_point.h"
+#include "kr_vector.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "support/kr_math_base.h"
+#include "kr_math_base.h"
 
 template <typename T>
 class kr_point3 {
@@ -141,5 +141,5 @@ public:
     }
 };
 
-#include "support/kr_vector.h"
-#include "support/kr_matrix44.h"
+#include "kr_vector.h"
+#include "kr_matrix44.h"

@@ -1,7 +1,7 @@
 // See kr_trig.h. A value in double-double is hi + lo with |lo| at most half an ulp of hi; the error-free
 // sum and product (Knuth's two-sum, Dekker's split product) need every operation rounded once to
 // double, hence no contraction (CMake compiles this file so) and no excess precision.
-#include "support/kr_trig.h"
+#include "kr_trig.h"
 
 #include <cfloat>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "support/kr_math_base.h"
-#include "support/kr_trig.h"
+#include "kr_math_base.h"
+#include "kr_trig.h"
 
 template <typename T>
 class TKrBaseVector {
@@ -249,5 +249,5 @@ T TKrBaseVector<T>::RollForUpVector(const TKrUnitVector<T>& inUpVector) const
     return a;
 }
 
-#include "support/kr_point.h"
-#include "support/kr_matrix44.h"
+#include "kr_point.h"
+#include "kr_matrix44.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "host/native/lmxexporter.h"
+#include "lmxexporter.h"
 
 namespace LmxAbi {
 

@@ -2,8 +2,8 @@
 // never to callers of the ABI.
 #pragma once
 
-#include "exporter/LmxExporter.h"
-#include "host/native/lmxexporter.h"
+#include "LmxExporter.h"
+#include "lmxexporter.h"
 
 struct lmx_exporter {
     LmxExporter exporter;

@@ -1,13 +1,13 @@
 // The C ABI of lmxexporter.h. Each function checks its pointers, converts its text to UTF-8 and
 // forwards to the handle's LmxExporter, all inside LmxAbi::guard.
-#include "host/native/lmxexporter.h"
+#include "lmxexporter.h"
 
 #include <memory>
 #include <string>
 
-#include "host/native/LmxAbiGuard.h"
-#include "host/native/LmxExporterHandle.h"
-#include "support/CUnicode.h"
+#include "LmxAbiGuard.h"
+#include "LmxExporterHandle.h"
+#include "CUnicode.h"
 
 #if defined(LMX_EXPORTER_LIFETIME_HOOKS)
 // Only in the test build of this library, which counts creations and releases per handle.

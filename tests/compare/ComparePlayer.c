@@ -1,13 +1,13 @@
 /* See ComparePlayer.h. */
-#include "tests/compare/ComparePlayer.h"
+#include "ComparePlayer.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
-#include "host/native/lmxexporter.h"
-#include "tests/compare/DocumentMask.h"
+#include "lmxexporter.h"
+#include "DocumentMask.h"
 
 #ifdef _WIN32
 #include <direct.h>

@@ -10,7 +10,7 @@
 #include <stdio.h>
 #include <uchar.h>
 
-#include "tests/compare/CompareScript.h"
+#include "CompareScript.h"
 
 typedef struct {
     FILE *transcript;

@@ -6,7 +6,7 @@
  */
 #include <string.h>
 
-#include "tests/compare/CompareScript.h"
+#include "CompareScript.h"
 
 typedef struct {
     uint64_t state;

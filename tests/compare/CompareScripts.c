@@ -4,7 +4,7 @@
  * poles, odd time zones, many materials, and file names, the last ones those where a file-system
  * rule lets the platforms answer differently.
  */
-#include "tests/compare/CompareScript.h"
+#include "CompareScript.h"
 
 #include <float.h>
 

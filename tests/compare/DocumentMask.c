@@ -1,5 +1,5 @@
 /* See DocumentMask.h. */
-#include "tests/compare/DocumentMask.h"
+#include "DocumentMask.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -1,5 +1,5 @@
 /* See TranscriptCompare.h. */
-#include "tests/compare/TranscriptCompare.h"
+#include "TranscriptCompare.h"
 
 #include <stdlib.h>
 #include <string.h>

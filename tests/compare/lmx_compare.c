@@ -9,9 +9,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "tests/compare/ComparePlayer.h"
-#include "tests/compare/CompareScript.h"
-#include "tests/compare/TranscriptCompare.h"
+#include "ComparePlayer.h"
+#include "CompareScript.h"
+#include "TranscriptCompare.h"
 
 static int play(const char *inFolder, const char *inTranscript) {
     FILE *transcript = fopen(inTranscript, "wb");

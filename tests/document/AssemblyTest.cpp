@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCRevitExtStorage.h"
-#include "tests/document/fake/FakeLmxDoc.h"
+#include "XCRevitExtStorage.h"
+#include "FakeLmxDoc.h"
 
 using namespace KrLmx;
 using LmxFake::Collection;

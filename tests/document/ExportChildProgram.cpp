@@ -10,8 +10,8 @@
 #include <exception>
 #include <string>
 
-#include "exporter/LmxExporter.h"
-#include "platform/os/OsOutputFile.h"
+#include "LmxExporter.h"
+#include "OsOutputFile.h"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "named")) {

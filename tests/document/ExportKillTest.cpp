@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tests/common/ChildProcess.h"
-#include "tests/common/TestFolder.h"
+#include "LmxDocumentReader.h"
+#include "ChildProcess.h"
+#include "TestFolder.h"
 
 namespace {
 

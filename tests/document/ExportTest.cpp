@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "exporter/LmxExporter.h"
-#include "tests/common/TestFolder.h"
-#include "tests/document/fake/FakeLmxDoc.h"
+#include "LmxExporter.h"
+#include "TestFolder.h"
+#include "FakeLmxDoc.h"
 
 using LmxFake::Collection;
 using LmxFake::WriteOutcome;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCRevitExtStorage.h"
-#include "tests/document/fake/FakeLmxDoc.h"
+#include "XCRevitExtStorage.h"
+#include "FakeLmxDoc.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

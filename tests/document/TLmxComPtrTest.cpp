@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "lmx/ILmxMgr.h"
-#include "lmx/TLmxComPtr.h"
-#include "tests/document/fake/FakeLmxDoc.h"
+#include "ILmxMgr.h"
+#include "TLmxComPtr.h"
+#include "FakeLmxDoc.h"
 
 using KrLmx::TLmxComPtr;
 

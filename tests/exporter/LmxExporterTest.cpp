@@ -1,4 +1,4 @@
-#include "exporter/LmxExporter.h"
+#include "LmxExporter.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCScene.h"
-#include "exporter/XCVertexKey.h"
+#include "XCScene.h"
+#include "XCVertexKey.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "exporter/XCFaceStore.h"
+#include "XCFaceStore.h"
 
 #include <gtest/gtest.h>
 

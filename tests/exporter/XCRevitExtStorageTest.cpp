@@ -1,4 +1,4 @@
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "exporter/XCScene.h"
+#include "XCScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "exporter/XCVertexIndex.h"
+#include "XCVertexIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/native/lmxexporter.h"
+#include "lmxexporter.h"
 
 namespace {
 

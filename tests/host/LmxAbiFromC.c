@@ -1,5 +1,5 @@
 /* The ABI's header compiles as C, and its functions are callable from C. */
-#include "host/native/lmxexporter.h"
+#include "lmxexporter.h"
 
 #include <stddef.h>
 

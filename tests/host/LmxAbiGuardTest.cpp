@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/native/LmxAbiGuard.h"
+#include "LmxAbiGuard.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <random>
 #include <thread>
 
-#include "host/native/LmxExporterHandle.h"
-#include "host/native/lmxexporter.h"
-#include "tests/common/TestFolder.h"
+#include "LmxExporterHandle.h"
+#include "lmxexporter.h"
+#include "TestFolder.h"
 
 extern "C" int lmx_test_from_c(void);
 

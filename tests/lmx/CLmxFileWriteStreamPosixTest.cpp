@@ -1,7 +1,7 @@
 // CLmxFileWriteStream on POSIX: errno numbers, permissions (the written file stays private until it
 // is complete), other users, links, devices, and writes that come up short for real under a file
 // size limit.
-#include "lmx/CLmxFileWriteStream.h"
+#include "CLmxFileWriteStream.h"
 
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/os/OsOutputFile.h"
-#include "tests/lmx/FileWriteStreamTesting.h"
+#include "OsOutputFile.h"
+#include "FileWriteStreamTesting.h"
 
 using KrLmx::CLmxFileWriteStream;
 using namespace LmxStreamTest;

@@ -1,7 +1,7 @@
 // CLmxFileWriteStream on every platform: the target replaced only at finish(), left as it was
 // otherwise, names outside ASCII, the open failures every platform numbers alike, and temporaries:
 // those no one holds go at the next open, those of live writers stay.
-#include "lmx/CLmxFileWriteStream.h"
+#include "CLmxFileWriteStream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/lmx/FileWriteStreamTesting.h"
+#include "FileWriteStreamTesting.h"
 
 using KrLmx::CLmxFileWriteStream;
 using namespace LmxStreamTest;

@@ -4,7 +4,7 @@
 //
 // Wine differs from Windows in places (it replaces a read-only target, and as root opens one for
 // writing), so those cases are not asserted here.
-#include "lmx/CLmxFileWriteStream.h"
+#include "CLmxFileWriteStream.h"
 
 #include <windows.h>
 
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/lmx/FileWriteStreamTesting.h"
+#include "FileWriteStreamTesting.h"
 
 using KrLmx::CLmxFileWriteStream;
 using namespace LmxStreamTest;

@@ -1,5 +1,5 @@
 // CLmxUtfTool and its containers TLmxMemBuffer and CLmxSimpleString.
-#include "lmx/CLmxUtfTool.h"
+#include "CLmxUtfTool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/support/Utf8Cases.h"
+#include "Utf8Cases.h"
 
 using KrLmx::CLmxSimpleString;
 using KrLmx::CLmxUtfTool;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lmx/CLmxFileWriteStream.h"
-#include "platform/os/OsLeftoverTemporaries.h"
-#include "platform/os/OsOutputFile.h"
-#include "tests/common/TestFolder.h"
+#include "CLmxFileWriteStream.h"
+#include "OsLeftoverTemporaries.h"
+#include "OsOutputFile.h"
+#include "TestFolder.h"
 
 namespace LmxStreamTest {
 

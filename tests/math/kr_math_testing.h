@@ -6,7 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "support/kr_matrix44.h"
+#include "kr_matrix44.h"
 
 using KrReals = ::testing::Types<double, float>;
 

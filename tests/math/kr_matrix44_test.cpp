@@ -1,4 +1,4 @@
-#include "support/kr_matrix44.h"
+#include "kr_matrix44.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/math/kr_math_testing.h"
+#include "kr_math_testing.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "support/kr_point.h"
+#include "kr_point.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/math/kr_math_testing.h"
+#include "kr_math_testing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // kr_acos and kr_sincos: the double nearest the exact value on every input of the reference table
 // (mpmath at 200 bits, make_kr_trig_table.py), the same on every platform; and what NaN, infinities,
 // zeros and values outside the domain give.
-#include "support/kr_trig.h"
+#include "kr_trig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct KrSinCosCase {
     uint64_t cos;
 };
 
-#include "tests/math/kr_trig_table.inc"
+#include "kr_trig_table.inc"
 
 uint64_t bitsOf(double d) { return std::bit_cast<uint64_t>(d); }
 double fromBits(uint64_t u) { return std::bit_cast<double>(u); }

@@ -1,4 +1,4 @@
-#include "support/kr_vector.h"
+#include "kr_vector.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "tests/math/kr_math_testing.h"
+#include "kr_math_testing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 namespace {
 

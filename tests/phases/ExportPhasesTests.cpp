@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "exporter/LmxExporter.h"
-#include "platform/doc/LmxDocumentReader.h"
-#include "tests/common/TestFolder.h"
+#include "LmxExporter.h"
+#include "LmxDocumentReader.h"
+#include "TestFolder.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "exporter/XCRevitExtStorage.h"
-#include "lmx/TLmxComPtr.h"
-#include "tests/document/fake/FakeLmxDoc.h"
+#include "XCRevitExtStorage.h"
+#include "TLmxComPtr.h"
+#include "FakeLmxDoc.h"
 
 namespace {
 

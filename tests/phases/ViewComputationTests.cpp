@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "exporter/XCRevitExtStorage.h"
+#include "XCRevitExtStorage.h"
 
 namespace {
 

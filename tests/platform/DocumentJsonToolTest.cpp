@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tests/platform/LmxDocTestSupport.h"
+#include "LmxDocumentReader.h"
+#include "LmxDocTestSupport.h"
 
 namespace KrLmx {
 namespace {

@@ -1,10 +1,10 @@
-#include "tests/platform/LmxDocTestSupport.h"
+#include "LmxDocTestSupport.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "lmx/ILmxExtStorage.h"
-#include "platform/doc/LmxDocumentReader.h"
+#include "ILmxExtStorage.h"
+#include "LmxDocumentReader.h"
 
 namespace KrLmx::test {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "lmx/ILmxExtStorage.h"
-#include "lmx/ILmxMgr.h"
-#include "lmx/ILmxWriteStream.h"
-#include "lmx/TLmxComPtr.h"
+#include "ILmxExtStorage.h"
+#include "ILmxMgr.h"
+#include "ILmxWriteStream.h"
+#include "TLmxComPtr.h"
 
 namespace KrLmx::test {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tools/document-json/DocumentJson.h"
+#include "LmxDocumentReader.h"
+#include "DocumentJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize) {
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(inData), inSize);

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tests/platform/LmxDocTestSupport.h"
-#include "tools/document-json/DocumentJson.h"
+#include "LmxDocumentReader.h"
+#include "LmxDocTestSupport.h"
+#include "DocumentJson.h"
 
 namespace KrLmx {
 namespace {

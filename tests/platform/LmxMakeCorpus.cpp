@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/platform/LmxDocTestSupport.h"
+#include "LmxDocTestSupport.h"
 
 namespace {
 

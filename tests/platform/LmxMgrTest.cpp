@@ -5,9 +5,9 @@
 #include <string>
 #include <tuple>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "platform/doc/LmxInterfaceIds.h"
-#include "tests/platform/LmxDocTestSupport.h"
+#include "LmxDocumentReader.h"
+#include "LmxInterfaceIds.h"
+#include "LmxDocTestSupport.h"
 
 namespace KrLmx {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tests/platform/LmxDocTestSupport.h"
+#include "LmxDocumentReader.h"
+#include "LmxDocTestSupport.h"
 
 namespace KrLmx {
 namespace {

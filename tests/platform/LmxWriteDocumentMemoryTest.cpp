@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/doc/CLmxByteWriter.h"
-#include "tests/platform/LmxDocTestSupport.h"
+#include "CLmxByteWriter.h"
+#include "LmxDocTestSupport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "platform/doc/CLmxByteWriter.h"
-#include "platform/doc/LmxDocumentReader.h"
-#include "tests/platform/LmxDocTestSupport.h"
+#include "CLmxByteWriter.h"
+#include "LmxDocumentReader.h"
+#include "LmxDocTestSupport.h"
 
 namespace KrLmx {
 namespace {

@@ -1,5 +1,5 @@
 // CUnicode on POSIX: the stand-in code pages (0 is UTF-8 here) and no short names.
-#include "support/CUnicode.h"
+#include "CUnicode.h"
 
 #include <gtest/gtest.h>
 

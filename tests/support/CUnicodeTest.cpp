@@ -1,5 +1,5 @@
 // CUnicode: UTF-8 / UTF-16 against Python's "replace" decoding, code pages, validation.
-#include "support/CUnicode.h"
+#include "CUnicode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/Utf8Cases.h"
+#include "Utf8Cases.h"
 
 using Korvane::CUnicode;
 

@@ -1,6 +1,6 @@
 // CUnicode on Windows: code page 0 is the ANSI code page, the other pages are the platform's, and
 // short names come from the file system.
-#include "support/CUnicode.h"
+#include "CUnicode.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // KrThrow and XCAssert: the texts thrown, the cuts at 1023 and 2047 characters, the defaults.
-#include "support/KrThrow.h"
+#include "KrThrow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/os/OsHeap.h"
-#include "platform/os/OsLastError.h"
-#include "support/XCAssert.h"
+#include "OsHeap.h"
+#include "OsLastError.h"
+#include "XCAssert.h"
 
 using Korvane::KrThrow;
 

@@ -1,5 +1,5 @@
 // The compiler-specific helpers: the 64x64->128 product of every path gives the same result.
-#include "support/LmxCompiler.h"
+#include "LmxCompiler.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/os/OsCodePage.h"
-#include "platform/os/OsLastError.h"
-#include "platform/os/OsShortPath.h"
+#include "OsCodePage.h"
+#include "OsLastError.h"
+#include "OsShortPath.h"
 
 TEST(OsLastError, IsTheThreadsErrno) {
     LmxOs::setLastError(EACCES);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/os/OsCodePage.h"
-#include "platform/os/OsHeap.h"
-#include "platform/os/OsLastError.h"
+#include "OsCodePage.h"
+#include "OsHeap.h"
+#include "OsLastError.h"
 
 namespace {
 // A customer-defined code on Windows, far beyond errno values elsewhere: no text anywhere.

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "platform/os/OsCodePage.h"
-#include "platform/os/OsHeap.h"
-#include "platform/os/OsLastError.h"
-#include "platform/os/OsShortPath.h"
+#include "OsCodePage.h"
+#include "OsHeap.h"
+#include "OsLastError.h"
+#include "OsShortPath.h"
 
 TEST(OsLastErrorWin32, IsGetLastError) {
     SetLastError(ERROR_SHARING_VIOLATION);

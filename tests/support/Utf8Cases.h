@@ -11,4 +11,4 @@ struct Utf16Case {
     const char* utf8;
 };
 
-#include "tests/support/Utf8ReplaceTable.inc"
+#include "Utf8ReplaceTable.inc"

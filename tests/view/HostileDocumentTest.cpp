@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestFolder.h"
-#include "tests/view/ViewDocuments.h"
-#include "tests/view/ViewTestSupport.h"
+#include "TestFolder.h"
+#include "ViewDocuments.h"
+#include "ViewTestSupport.h"
 
 using namespace LmxViewTest;
 using LmxTest::TestFolder;

@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "tests/common/TestFolder.h"
-#include "tests/view/ViewDocuments.h"
+#include "TestFolder.h"
+#include "ViewDocuments.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TestFolder.h"
-#include "tests/view/ViewTestSupport.h"
+#include "TestFolder.h"
+#include "ViewTestSupport.h"
 
 using namespace LmxViewTest;
 using LmxTest::TestFolder;

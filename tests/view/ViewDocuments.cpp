@@ -1,11 +1,11 @@
 // See ViewDocuments.h.
-#include "tests/view/ViewDocuments.h"
+#include "ViewDocuments.h"
 
 #include <cmath>
 #include <limits>
 
-#include "lmx/ILmxMgr.h"
-#include "tests/platform/LmxDocTestSupport.h"
+#include "ILmxMgr.h"
+#include "LmxDocTestSupport.h"
 
 namespace LmxViewTest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lmx/LmxTypes.h"
+#include "LmxTypes.h"
 
 namespace LmxViewTest {
 

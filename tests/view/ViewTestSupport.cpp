@@ -1,5 +1,5 @@
 // See ViewTestSupport.h.
-#include "tests/view/ViewTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exporter/LmxExporter.h"
+#include "LmxExporter.h"
 
 namespace LmxViewTest {
 

@@ -1,8 +1,8 @@
-#include "tools/document-json/DocumentJson.h"
+#include "DocumentJson.h"
 
 #include <cmath>
 
-#include "platform/doc/LmxDocumentReader.h"
+#include "LmxDocumentReader.h"
 
 namespace KrLmx::inspect {
 

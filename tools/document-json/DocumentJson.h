@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/doc/LmxDocument.h"
+#include "LmxDocument.h"
 
 namespace KrLmx::inspect {
 

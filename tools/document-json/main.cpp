@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "platform/os/OsUtf8Codec.h"
-#include "tools/document-json/DocumentJson.h"
+#include "LmxDocumentReader.h"
+#include "OsUtf8Codec.h"
+#include "DocumentJson.h"
 
 namespace {
 

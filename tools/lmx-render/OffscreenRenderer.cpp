@@ -1,5 +1,5 @@
 // See OffscreenRenderer.h.
-#include "tools/lmx-render/OffscreenRenderer.h"
+#include "OffscreenRenderer.h"
 
 // Buffer objects (OpenGL 1.5), which libOSMesa exports.
 #define GL_GLEXT_PROTOTYPES

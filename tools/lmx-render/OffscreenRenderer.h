@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/lmx-view/SceneMesh.h"
-#include "tools/lmx-view/ViewFrame.h"
+#include "SceneMesh.h"
+#include "ViewFrame.h"
 
 struct osmesa_context;
 

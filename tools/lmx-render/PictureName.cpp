@@ -1,5 +1,5 @@
 // See PictureName.h.
-#include "tools/lmx-render/PictureName.h"
+#include "PictureName.h"
 
 #include <cstdio>
 

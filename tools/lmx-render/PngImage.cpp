@@ -1,5 +1,5 @@
 // PNG encoding through stb_image_write.
-#include "tools/lmx-render/PngImage.h"
+#include "PngImage.h"
 
 #include <stdexcept>
 

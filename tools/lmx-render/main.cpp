@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tools/lmx-render/OffscreenRenderer.h"
-#include "tools/lmx-render/PictureName.h"
-#include "tools/lmx-render/PngImage.h"
-#include "tools/lmx-view/FileOutput.h"
-#include "tools/lmx-view/PrintableText.h"
-#include "tools/lmx-view/SceneMesh.h"
-#include "tools/lmx-view/ViewFrame.h"
+#include "LmxDocumentReader.h"
+#include "OffscreenRenderer.h"
+#include "PictureName.h"
+#include "PngImage.h"
+#include "FileOutput.h"
+#include "PrintableText.h"
+#include "SceneMesh.h"
+#include "ViewFrame.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // OSMesa keeps its framebuffers for the life of the process; that is Mesa's, not ours to report.

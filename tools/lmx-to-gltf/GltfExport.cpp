@@ -1,5 +1,5 @@
 // See GltfExport.h.
-#include "tools/lmx-to-gltf/GltfExport.h"
+#include "GltfExport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "tools/lmx-view/FileOutput.h"
+#include "FileOutput.h"
 
 namespace KrLmx::gltf {
 

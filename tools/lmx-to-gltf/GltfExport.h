@@ -9,8 +9,8 @@
 
 #include <tiny_gltf.h>
 
-#include "tools/lmx-view/SceneMesh.h"
-#include "tools/lmx-view/ViewFrame.h"
+#include "SceneMesh.h"
+#include "ViewFrame.h"
 
 namespace KrLmx::gltf {
 

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "platform/doc/LmxDocumentReader.h"
-#include "tools/lmx-to-gltf/GltfExport.h"
-#include "tools/lmx-view/PrintableText.h"
+#include "LmxDocumentReader.h"
+#include "GltfExport.h"
+#include "PrintableText.h"
 
 using KrLmx::view::printable;
 

@@ -1,5 +1,5 @@
 // See FileOutput.h.
-#include "tools/lmx-view/FileOutput.h"
+#include "FileOutput.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/os/OsCodePage.h"
-#include "platform/os/OsLastError.h"
-#include "platform/os/OsOutputFile.h"
+#include "OsCodePage.h"
+#include "OsLastError.h"
+#include "OsOutputFile.h"
 
 namespace KrLmx::view {
 

@@ -1,5 +1,5 @@
 // See PrintableText.h.
-#include "tools/lmx-view/PrintableText.h"
+#include "PrintableText.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
 // Flattening a document into triangles by definition and material; see SceneMesh.h.
-#include "tools/lmx-view/SceneMesh.h"
+#include "SceneMesh.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/doc/LmxUuidHash.h"
+#include "LmxUuidHash.h"
 
 namespace KrLmx::view {
 

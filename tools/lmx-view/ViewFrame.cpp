@@ -1,11 +1,11 @@
 // The reading of a view's stored values; see ViewFrame.h.
-#include "tools/lmx-view/ViewFrame.h"
+#include "ViewFrame.h"
 
 #include <cfloat>
 #include <cmath>
 #include <optional>
 
-#include "tools/lmx-view/SceneMesh.h"
+#include "SceneMesh.h"
 
 namespace KrLmx::view {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/doc/LmxDocument.h"
-#include "tools/lmx-view/Vec3.h"
+#include "LmxDocument.h"
+#include "Vec3.h"
 
 namespace KrLmx::view {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exporter/LmxExporter.h"
+#include "LmxExporter.h"
 
 /**
  * Adds triangleCount triangles to a new exporter; coordinates holds 9 doubles per triangle (x, y, z

@@ -1,5 +1,5 @@
 // The fake document library: registry, objects, the pull of writeDocument, and the factory.
-#include "tests/document/fake/FakeLmxDoc.h"
+#include "FakeLmxDoc.h"
 
 #include <cstdio>
 #include <cstdlib>

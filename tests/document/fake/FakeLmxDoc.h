@@ -50,9 +50,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "lmx/ILmxExtStorage.h"
-#include "lmx/ILmxMgr.h"
-#include "lmx/ILmxWriteStream.h"
+#include "ILmxExtStorage.h"
+#include "ILmxMgr.h"
+#include "ILmxWriteStream.h"
 
 namespace LmxFake {
 

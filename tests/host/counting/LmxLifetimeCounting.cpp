@@ -6,8 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "host/native/lmxexporter.h"
-#include "support/LmxCompiler.h"
+#include "lmxexporter.h"
+#include "LmxCompiler.h"
 
 #define LMX_TEST_API extern "C" LMX_DLL_EXPORT
 

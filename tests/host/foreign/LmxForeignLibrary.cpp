@@ -2,8 +2,8 @@
 // factory and the first functions of our C ABI, and does none of our work (no manager, every call
 // fails). Whatever binds to it instead of our file shows at once: an export that makes no
 // document, or a failure naming this library.
-#include "host/native/lmxexporter.h"
-#include "lmx/ILmxMgr.h"
+#include "lmxexporter.h"
+#include "ILmxMgr.h"
 
 namespace KrLmx {
 

@@ -1,4 +1,4 @@
-/* package_consumer OUT.lmx: one triangle through the installed C ABI, written to OUT.lmx. */
+/* package_c_host OUT.lmx: one triangle through the installed C ABI, written to OUT.lmx. */
 #include <lmxexporter.h>
 
 #include <stdio.h>
@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        fprintf(stderr, "usage: package_consumer OUT.lmx\n");
+        fprintf(stderr, "usage: package_c_host OUT.lmx\n");
         return 2;
     }
     /* The path is ASCII here: widen it byte by byte. */
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         lmx_exporter_add_material(e, u"Stone", 0.5, 0.5, 0.5, 0.0, &material) != 0 ||
         lmx_exporter_add_triangle(e, 0, 0, 0, 1, 0, 0, 0, 1, 0, material) != 0 ||
         lmx_exporter_export(e, path, &written) != 0 || written != 1) {
-        fprintf(stderr, "package_consumer: %s\n", lmx_last_error());
+        fprintf(stderr, "package_c_host: %s\n", lmx_last_error());
         lmx_exporter_free(e);
         return 1;
     }
@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
     char magic[4] = {0};
     FILE* file = fopen(argv[1], "rb");
     if (file == NULL || fread(magic, 1, sizeof magic, file) != sizeof magic || memcmp(magic, "LMXD", 4) != 0) {
-        fprintf(stderr, "package_consumer: %s is no document\n", argv[1]);
+        fprintf(stderr, "package_c_host: %s is no document\n", argv[1]);
         if (file != NULL) fclose(file);
         return 1;
     }
     fclose(file);
-    printf("package_consumer: wrote %s\n", argv[1]);
+    printf("package_c_host: wrote %s\n", argv[1]);
     return 0;
 }
