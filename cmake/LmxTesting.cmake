@@ -16,3 +16,16 @@ function(lmx_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# lmx_test_uses_program(<test> <macro> <program target>)
+# The test runs a program of the build: the program is built first, and <macro> names it: its full
+# path, or on Windows its file name, every program of the Windows build standing in the one folder
+# of the tests (LmxTest::builtProgram, tests/common/ToolRun.h, finds it there).
+function(lmx_test_uses_program test macro program)
+  add_dependencies(${test} ${program})
+  if(WIN32)
+    target_compile_definitions(${test} PRIVATE ${macro}="$<TARGET_FILE_NAME:${program}>")
+  else()
+    target_compile_definitions(${test} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
+  endif()
+endfunction()

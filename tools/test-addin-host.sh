@@ -28,7 +28,7 @@ step() { echo "test-addin-host: $1 ($((SECONDS - started)) s)"; }
 
 build="$(realpath "${LMX_BUILD_DIR:-build}")"
 winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
-inspect="$build/tools/document-json/lmx-inspect"
+inspect="$build/tools/lmx-inspect/lmx-inspect"
 source tools/lib-managed.sh
 version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' host/LmxVersion.props)"
 if [ ! -f "$feed_in/LmxExporter.$version.nupkg" ]; then

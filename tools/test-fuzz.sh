@@ -2,12 +2,12 @@
 # Fuzzes the document reader for a bounded time: builds the libFuzzer target with clang in build-fuzz
 # (AddressSanitizer and UndefinedBehaviorSanitizer, every error fatal), seeds the corpus with
 # documents made by our own writer and the kept regression inputs, and fails on any crash. A crasher
-# is copied to tests/platform/fuzz-regressions/, where the native tests replay it.
+# is copied to tests/lmxdoc/fuzz-regressions/, where the native tests replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${LMX_FUZZ_SECONDS:-50}
 build=build-fuzz
-regressions=tests/platform/fuzz-regressions
+regressions=tests/lmxdoc/fuzz-regressions
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -19,11 +19,11 @@ corpus=$build/corpus
 artifacts=$build/artifacts
 mkdir -p "$corpus" "$artifacts"
 rm -f "$artifacts"/*
-"$build/tests/platform/lmxdoc_make_corpus" "$corpus"
+"$build/tests/lmxdoc/lmxdoc_make_corpus" "$corpus"
 
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  "$build/tests/platform/lmxdoc_reader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/tests/lmxdoc/lmxdoc_reader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=16384 -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$regressions" \
   >"$build/fuzz.log" 2>&1 || status=$?
 

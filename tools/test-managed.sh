@@ -20,13 +20,13 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 build="$(realpath "${LMX_BUILD_DIR:-build}")"
 winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
 version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' host/LmxVersion.props)"
-for file in tests/host/counting/liblmxexporter-"$version".so tools/document-json/lmx-inspect; do
+for file in tests/host/counting/liblmxexporter-"$version".so tools/lmx-inspect/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
     echo "test-managed: $build/$file is missing: run tools/test-native.sh first" >&2
     exit 1
   fi
 done
-inspect="$build/tools/document-json/lmx-inspect"
+inspect="$build/tools/lmx-inspect/lmx-inspect"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-managed.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

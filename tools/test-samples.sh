@@ -10,7 +10,7 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 
 build="${LMX_BUILD_DIR:-$root/build}"
 native="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:host/liblmxexporter-\1.so:p' host/LmxVersion.props)"
-for file in "$native" tools/document-json/lmx-inspect; do
+for file in "$native" tools/lmx-inspect/lmx-inspect; do
   if [ ! -e "$build/$file" ]; then
     echo "test-samples: $build/$file is missing: run tools/test-native.sh first" >&2
     exit 1
@@ -29,6 +29,6 @@ dotnet test "$tests" -c Release --no-build
 
 echo "test-samples: main command"
 (cd "$work" && bash "$root/tools/run-sample.sh")
-"$build/tools/document-json/lmx-inspect" "$work/sample-house.lmx" --summary >/dev/null
+"$build/tools/lmx-inspect/lmx-inspect" "$work/sample-house.lmx" --summary >/dev/null
 
 echo "test-samples: all sample tests passed"

@@ -14,8 +14,8 @@ export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPE
 build="${LMX_BUILD_DIR:-$root/build}"
 render="$build/tools/lmx-render/lmx-render"
 to_gltf="$build/tools/lmx-to-gltf/lmx-to-gltf"
-inspect="$build/tools/document-json/lmx-inspect"
-documents="$build/tests/view/lmx_view_documents"
+inspect="$build/tools/lmx-inspect/lmx-inspect"
+documents="$build/tests/tools/view/lmx_view_documents"
 sample="$root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
 for file in "$render" "$to_gltf" "$inspect" "$documents" "$sample"; do
   if [ ! -e "$file" ]; then
@@ -68,7 +68,7 @@ for doc in "$work"/hostile/*.lmx; do
   "$to_gltf" "$doc" "${doc%.lmx}.glb" 2>/dev/null
   "$to_gltf" "$doc" "${doc%.lmx}.gltf" 2>/dev/null
 done
-node tests/view/validate-gltf.js "$validator" "$work/house.glb" "$work/house.gltf" "$work/$building.glb" \
+node tests/tools/view/validate-gltf.js "$validator" "$work/house.glb" "$work/house.gltf" "$work/$building.glb" \
   "$work/$building.gltf" "$work"/hostile/*.glb "$work"/hostile/*.gltf
 
 echo "test-view: figures for $building ($(nproc) cores; not checked)"

@@ -56,7 +56,7 @@ work=$build/cross-check
 rm -rf "$work" && mkdir -p "$work"
 tools/wine-run.sh "$build/bin/lmx_abi_export.exe" "Z:${work//\//\\}\\windows.lmx"
 tools/wine-run.sh "$build/bin/lmx-inspect.exe" "Z:${work//\//\\}\\windows.lmx" >"$work/windows.json"
-linux_inspect=$root/build/tools/document-json/lmx-inspect
+linux_inspect=$root/build/tools/lmx-inspect/lmx-inspect
 if [ ! -x "$linux_inspect" ]; then
   cmake --build "$root/build" --target lmx-inspect >/dev/null
 fi
@@ -90,12 +90,12 @@ win() { echo "Z:${1//\//\\}"; }
 for target in lmx-to-gltf lmx_view_documents; do
   cmake --build "$root/build" --target "$target" >/dev/null
 done
-"$root/build/tests/view/lmx_view_documents" "$work"
+"$root/build/tests/tools/view/lmx_view_documents" "$work"
 for doc in windows corner-nan bad-views nothing; do
   tools/wine-run.sh "$build/bin/lmx-to-gltf.exe" "$(win "$work/$doc.lmx")" "$(win "$work/$doc-windows.glb")" \
     2>"$work/$doc-windows.err" || { cat "$work/$doc-windows.err" >&2; exit 1; }
   "$root/build/tools/lmx-to-gltf/lmx-to-gltf" "$work/$doc.lmx" "$work/$doc-linux.glb" 2>"$work/$doc-linux.err"
-  node tests/view/compare-glb.js "$work/$doc-windows.glb" "$work/$doc-linux.glb"
+  node tests/tools/view/compare-glb.js "$work/$doc-windows.glb" "$work/$doc-linux.glb"
   # The same lines on standard error, the document's path aside.
   if ! cmp -s <(sed 's/^[^:]*: .*\.lmx: //' "$work/$doc-windows.err" | tr -d '\r') <(sed 's/^[^:]*: .*\.lmx: //' "$work/$doc-linux.err"); then
     echo "test-windows: lmx-to-gltf.exe and lmx-to-gltf said different things of $doc.lmx" >&2
@@ -115,7 +115,7 @@ step "lmx-to-gltf.exe writes what the Linux lmx-to-gltf writes"
 # (identifiers masked) must agree byte for byte, but where a file-system rule lets them differ.
 compare_work=$build/compare
 rm -rf "$compare_work" && mkdir -p "$compare_work/linux" "$compare_work/windows"
-linux_compare=$root/build/tests/compare/lmx_compare
+linux_compare=$root/build/tests/host/compare/lmx_compare
 if [ ! -x "$linux_compare" ]; then
   cmake --build "$root/build" --target lmx_compare >/dev/null
 fi

@@ -11,7 +11,7 @@
 #include "LmxDocumentReader.h"
 #include "TestFolder.h"
 
-#if defined(LMX_INSPECT)
+#if !defined(_WIN32)  // lmx-inspect through popen
 #include <nlohmann/json.hpp>
 #endif
 
@@ -153,7 +153,7 @@ TEST_F(ExportEndToEnd, AnEmptyExporterStillWritesADocument) {
     EXPECT_EQ(document.definitions[0].polygonCount, 0u);
 }
 
-#if defined(LMX_INSPECT)
+#if !defined(_WIN32)  // lmx-inspect through popen
 TEST_F(ExportEndToEnd, LmxInspectShowsTheExportedDocument) {
     const std::string target = folder.file("model.lmx");
     ASSERT_TRUE(exporter.Export(target.c_str()));

@@ -204,7 +204,7 @@ TEST(LmxDocumentReader, FileErrorsCarryTheSystemText) {
 }
 
 TEST(LmxDocumentReader, FuzzRegressionInputsGiveADocumentOrAnError) {
-    const std::filesystem::path folder = std::filesystem::path(LMX_SOURCE_DIR) / "tests/platform/fuzz-regressions";
+    const std::filesystem::path folder = std::filesystem::path(LMX_SOURCE_DIR) / "tests/lmxdoc/fuzz-regressions";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing";
     size_t replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

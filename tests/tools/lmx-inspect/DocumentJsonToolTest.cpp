@@ -37,7 +37,7 @@ std::string slurp(const std::string& inPath) {
 /** Runs inCommand through the shell, with lmx-inspect's path in $TOOL; keeps the exit status and stderr. */
 ToolRun shell(const std::string& inCommand) {
     const std::string errPath = tempPath("shell-stderr.txt");
-    const std::string command = "TOOL='" + std::string(LMX_BINARY_DIR) + "/tools/document-json/lmx-inspect'; " + inCommand;
+    const std::string command = "TOOL='" + std::string(LMX_INSPECT) + "'; " + inCommand;
     ToolRun run;
     const std::string line = "bash -c '" + [&] {
         std::string quoted;
