@@ -4,12 +4,12 @@
 # nlohmann-json, and tinygltf (Debian's header, its implementation compiled here as a static library
 # without image support, which lmx-to-gltf does not use) with a CMake package of its own. The host's
 # packages cannot serve: their -isystem /usr/include would break the cross compile.
-#   bash tools/build-win-deps.sh [PREFIX]
+#   bash scripts/build-win-deps.sh [PREFIX]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-prefix=$(realpath -m "${1:-build-win/deps}")
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
+source "$(dirname "$0")/lib.sh"
+cd "$lmx_root"
+prefix=$(realpath -m "${1:-$winbuild/deps}")
+toolchain=$lmx_root/cmake/mingw-w64-x86_64.cmake
 stamp=$prefix/.complete
 # The stamp names what the prefix was built from; anything else is rebuilt.
 want="gtest:$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo none) \
@@ -28,7 +28,7 @@ cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 work=$prefix/.build-googletest
 cmake -S /usr/src/googletest -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF >/dev/null
-cmake --build "$work" -j"${LMX_JOBS:-$(nproc)}" >/dev/null
+cmake --build "$work" -j"$jobs" >/dev/null
 cmake --install "$work" >/dev/null
 rm -rf "$work"
 
@@ -43,7 +43,7 @@ x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -I"$prefix/include" "${defines[@]/#/
 x86_64-w64-mingw32-ar rcs "$prefix/lib/libtinygltf.a" "$work/tiny_gltf.o"
 rm -rf "$work"
 cat >"$prefix/lib/cmake/TinyGLTF/TinyGLTFConfig.cmake" <<EOF
-# tinygltf for the mingw-w64 cross build, made by tools/build-win-deps.sh.
+# tinygltf for the mingw-w64 cross build, made by scripts/build-win-deps.sh.
 get_filename_component(_tinygltf_prefix "\${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
 if(NOT TARGET TinyGLTF::TinyGLTF)
   add_library(TinyGLTF::TinyGLTF STATIC IMPORTED)

@@ -1,6 +1,70 @@
-# Shell functions of the managed test scripts (tools/test-managed.sh, tools/test-addin-host.sh),
-# sourced by them: reading a document back, a package source, and running a .NET program under Wine.
-# They use $inspect (the Linux lmx-inspect) and $winbuild (the Windows build, with its Wine prefix).
+# What every script of scripts/ shares, sourced by each: the checkout and its build folders, the
+# package's version, the .NET CLI's quiet settings, the checks that an earlier step left what a step
+# reads, Wine's name for a Linux path, and the one way a Windows program runs under Wine.
+#
+#   LMX_BUILD_DIR      the Linux build (default build/)
+#   LMX_WIN_BUILD_DIR  the Windows build (default build-win/), whose Wine prefix is wineprefix/
+#   LMX_JOBS           parallel jobs (default: the number of cores)
+
+lmx_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+lmx_script="$(basename "$0" .sh)"
+build="$(realpath -m "${LMX_BUILD_DIR:-$lmx_root/build}")"
+winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-$lmx_root/build-win}")"
+jobs="${LMX_JOBS:-$(nproc)}"
+version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' "$lmx_root/host/LmxVersion.props")"
+# What the Linux build makes that later steps read.
+inspect="$build/tools/lmx-inspect/lmx-inspect"
+export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+
+lmx_started=$SECONDS
+# lmx_step TEXT: a line of progress with the seconds since the script began.
+lmx_step() { echo "$lmx_script: $1 ($((SECONDS - lmx_started)) s)"; }
+
+# require_built STEP FILE...: fails unless every FILE exists, naming the step that makes them.
+require_built() {
+  local made_by=$1 file
+  shift
+  for file in "$@"; do
+    if [ ! -e "$file" ]; then
+      echo "$lmx_script: $file is missing: run $made_by first" >&2
+      exit 1
+    fi
+  done
+}
+
+# windows_path PATH: the Linux path as Wine's drive Z: names it.
+windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }
+
+# lmx_wine SECONDS PROGRAM ARGUMENTS...: a Windows program under Wine, in the Windows build's prefix
+# (LMX_WINEPREFIX names another), with no display and no debug output, killed after SECONDS. The
+# same for CTest's emulator (wine-run.sh), the scripts' own runs and the .NET programs. The DLLs it
+# turns off:
+#   winedbg.exe  an unhandled exception would start the debugger, and the program would exit 0;
+#   mshtml       nothing here shows HTML, and a prefix made with it asks to install Gecko.
+# Wine's .NET loader (mscoree) stays on: without it Wine cannot load an IL-only assembly, which the
+# .NET runtime's own files are. Only the prefix is made without it (lmx_wine_prefix), so that making
+# it does not try to install Wine Mono, which no run uses. W^X is off for .NET: Wine mishandles the
+# runtime's double-mapped executable memory (its finaliser of dynamic-method code dies with an
+# internal error, also in a program that only collects); native programs ignore the setting.
+lmx_wine() {
+  local wine
+  wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="${LMX_WINEPREFIX:-$winbuild/wineprefix}" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="winedbg.exe=d;mshtml=d${lmx_wine_extra_overrides:+;$lmx_wine_extra_overrides}" \
+    DOTNET_EnableWriteXorExecute=0 timeout --kill-after=10 "$1" "$wine" "${@:2}"
+}
+
+# lmx_wine_prefix: makes the Windows build's Wine prefix, once.
+lmx_wine_prefix() {
+  local prefix="${LMX_WINEPREFIX:-$winbuild/wineprefix}"
+  [ -f "$prefix/system.reg" ] && return 0
+  lmx_wine_extra_overrides="mscoree=d" lmx_wine 180 wineboot --init >/dev/null 2>&1 || {
+    echo "$lmx_script: wineboot --init failed for $prefix" >&2
+    exit 1
+  }
+  WINEPREFIX="$prefix" timeout 60 /usr/lib/wine/wineserver -w || true
+  lmx_step "Wine prefix made"
+}
 
 # check_document DOCUMENT: the package consumers' scene (tests/managed/PackageConsumer/ConsumerScene.cs)
 # reads back from DOCUMENT with the Linux lmx-inspect.
@@ -10,11 +74,11 @@ check_document() {
   jq -e '.version == 50
          and ([.instances[0].component.properties[].name] == ["Stone", "Gl\u00e4s", "DEFAULT"])
          and .definitions[0].polygonCount == 2 and .cameras[0].name == "3D"' <<<"$json" >/dev/null || {
-    echo "$(basename "$0" .sh): $1 does not read back as the consumer's scene:" >&2
+    echo "$lmx_script: $1 does not read back as the consumer's scene:" >&2
     echo "$json" >&2
     return 1
   }
-  echo "$(basename "$0" .sh): lmx-inspect read $1"
+  echo "$lmx_script: lmx-inspect read $1"
 }
 
 # nuget_config FEED FILE: a NuGet configuration in FILE whose sources are the folder FEED and nuget.org
@@ -31,18 +95,3 @@ nuget_config() {
 </configuration>
 CONFIG
 }
-
-# lmx_wine SECONDS PROGRAM ARGUMENTS...: a self-contained .NET program for win-x64 under Wine: the
-# Windows build's prefix, no display, no debugger (an unhandled exception then exits non-zero), a
-# time limit. Wine's own .NET (mscoree) stays enabled: without it Wine cannot load an IL-only
-# assembly. Wine mishandles the runtime's double-mapped executable memory (the runtime's own
-# finaliser of dynamic-method code dies with an internal error under Wine, also in a program that
-# only collects, with no native code loaded), so W^X is off for these runs.
-lmx_wine() {
-  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$winbuild/wineprefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES=winedbg.exe=d DOTNET_EnableWriteXorExecute=0 \
-    timeout --kill-after=10 "$1" /usr/lib/wine/wine64 "${@:2}"
-}
-
-# windows_path PATH: the Linux path as Wine's drive Z: names it.
-windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }

@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
-# The main command: installs what is missing, builds the native library (and lmx-inspect and
-# lmx-render, to look into the result) and the sample host, then runs the sample in the current folder. Without
-# arguments it exports the embedded sample house to sample-house.lmx and prints a summary; arguments
-# go to the sample:
-#   bash tools/run-sample.sh --help
-#   bash tools/run-sample.sh model.glb --output model.lmx
-#   bash tools/run-sample.sh --pictures pictures
-# The CMake build goes to build/, or to LMX_BUILD_DIR where that is set.
+# The main command: installs what is missing for it alone, builds the native library (and lmx-inspect
+# and lmx-render, to look into the result) and the sample host, then runs the sample in the current
+# folder. Without arguments it exports the embedded sample house to sample-house.lmx and prints a
+# summary; arguments go to the sample:
+#   bash scripts/run-sample.sh --help
+#   bash scripts/run-sample.sh model.glb --output model.lmx
+#   bash scripts/run-sample.sh --pictures pictures
+# The CMake build goes to build/, or to LMX_BUILD_DIR where that is set; a new one is configured with
+# the sample preset (no tests, no benchmarks), one that exists is used as it is.
 set -euo pipefail
 caller="$PWD"
-cd "$(dirname "$0")/.."
-root="$PWD"
-build="${LMX_BUILD_DIR:-$root/build}"
-export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+source "$(dirname "$0")/lib.sh"
+cd "$lmx_root"
 
-bash tools/setup.sh
+bash scripts/setup.sh sample
 
 log="$(mktemp "${TMPDIR:-/tmp}/lmx-run-sample.XXXXXX")"
 trap 'rm -f "$log"' EXIT
 # Quiet while it works; the whole log when a step fails.
-step() {
+quiet() {
   if ! "$@" >"$log" 2>&1; then
     cat "$log" >&2
     echo "run-sample: failed: $*" >&2
@@ -28,10 +27,12 @@ step() {
 }
 
 echo "run-sample: building the native library, lmx-inspect and lmx-render"
-step cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step cmake --build "$build" --target lmxexporter_package lmx-inspect lmx-render -j"$(nproc)"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  quiet cmake --preset sample -B "$build"
+fi
+quiet cmake --build "$build" --target lmxexporter_package lmx-inspect lmx-render -j"$jobs"
 echo "run-sample: building the sample host"
-step dotnet build samples/LmxSample/LmxSample.csproj -c Release -p:LmxBuildDir="$build"
+quiet dotnet build samples/LmxSample/LmxSample.csproj -c Release -p:LmxBuildDir="$build"
 
 cd "$caller"
-exec dotnet "$root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll" "$@"
+exec dotnet "$lmx_root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll" "$@"

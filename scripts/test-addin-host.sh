@@ -10,32 +10,21 @@
 # On linux-x64 natively (.NET 10), on win-x64 under Wine (self-contained .NET 8 and .NET 10; Wine
 # runs no .NET Framework, so the net48 add-in runs in the .NET hosts there). .NET 8 under Wine is
 # reported, not counted.
-#   bash tools/test-addin-host.sh FEED
-# FEED: a folder holding the package that tools/pack.sh wrote; a second version is packed beside a
-# copy of it. After tools/test-native.sh and the Windows build (build/ and build-win/, or
+#   bash scripts/test-addin-host.sh FEED
+# FEED: a folder holding the package that scripts/pack.sh wrote; a second version is packed beside a
+# copy of it. After scripts/test-native.sh and scripts/test-windows.sh (build/ and build-win/, or
 # LMX_BUILD_DIR and LMX_WIN_BUILD_DIR).
 set -euo pipefail
 if [ $# -ne 1 ]; then
-  echo "usage: tools/test-addin-host.sh FEED" >&2
+  echo "usage: scripts/test-addin-host.sh FEED" >&2
   exit 2
 fi
 feed_in="$(realpath "$1")"
-cd "$(dirname "$0")/.."
-root="$(pwd)"
-export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
-started=$SECONDS
-step() { echo "test-addin-host: $1 ($((SECONDS - started)) s)"; }
-
-build="$(realpath "${LMX_BUILD_DIR:-build}")"
-winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
-inspect="$build/tools/lmx-inspect/lmx-inspect"
-source tools/lib-managed.sh
-version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' host/LmxVersion.props)"
-if [ ! -f "$feed_in/LmxExporter.$version.nupkg" ]; then
-  echo "test-addin-host: $feed_in holds no LmxExporter.$version.nupkg: run tools/pack.sh first" >&2
-  exit 1
-fi
-jobs=$(($(nproc) > 8 ? 8 : $(nproc)))
+source "$(dirname "$0")/lib.sh"
+cd "$lmx_root"
+require_built scripts/test-native.sh "$inspect"
+require_built scripts/test-windows.sh "$winbuild/CMakeCache.txt"
+require_built scripts/pack.sh "$feed_in/LmxExporter.$version.nupkg"
 # The second version's native file and the other product's files (tests/host/CMakeLists.txt).
 for tree in "$build" "$winbuild"; do
   cmake --build "$tree" -j"$jobs" --target lmxexporter_next lmx_foreign_lmxdoc lmx_foreign_lmxexporter lmx-inspect >/dev/null
@@ -53,7 +42,7 @@ mkdir -p "$work/host-next"
 tar -C host --exclude=./bin --exclude=./obj -cf - . | tar -C "$work/host-next" -xf -
 dotnet pack "$work/host-next/LmxExporter.csproj" -c Release -o "$work/feed" -p:LmxVersion="$next" \
   -p:LmxNativeDir="$build/tests/host/next" -p:LmxWinNativeDir="$winbuild/tests/host/next" >/dev/null
-step "package $next packed beside $version"
+lmx_step "package $next packed beside $version"
 
 nuget_config "$work/feed" "$work/nuget.config"
 # The packages folder of the managed tests, without any earlier LmxExporter package.
@@ -76,7 +65,7 @@ cp -r "$work/addins/net8" "$work/addins/missing"
 rm -rf "$work/addins/missing/runtimes"
 cp -r "$work/addins/net8" "$work/addins/damaged"
 for file in "$work"/addins/damaged/runtimes/*/native/*; do echo "not a library" >"$file"; done
-step "add-ins built"
+lmx_step "add-ins built"
 
 # What each build output holds where the class looks: the net48 one without a RuntimeIdentifier the
 # win-x64 file in runtimes/win-x64/native (the package's build targets), with one beside the
@@ -111,7 +100,7 @@ done
 mkdir -p "$work/foreign-linux" "$work/foreign-win"
 cp -L "$build/tests/host/foreign/liblmxdoc.so.1" "$build/tests/host/foreign/liblmxexporter.so" "$work/foreign-linux/"
 cp "$winbuild"/tests/host/foreign/liblmxdoc.dll "$winbuild"/tests/host/foreign/liblmxexporter.dll "$work/foreign-win/"
-step "hosts published"
+lmx_step "hosts published"
 
 # PLATFORMS | LAYOUT | HOST ARGUMENTS. Words in the arguments: an add-in folder (net8, next, net48,
 # net48-rid, missing, damaged), "foreign" the other product's files, "doc" a new document.
@@ -174,7 +163,7 @@ for row in "${layouts[@]}"; do
     fi
   done
 done
-step "layouts run"
+lmx_step "layouts run"
 
 echo "test-addin-host: platform | runtime | layout | result"
 printf 'test-addin-host: %s\n' "${results[@]}"

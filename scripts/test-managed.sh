@@ -1,37 +1,24 @@
 #!/usr/bin/env bash
-# The managed tests, after the native builds of both platforms (build/ by tools/test-native.sh,
-# build-win/ by the Windows build):
+# The managed tests, after the native builds of both platforms (build/ by scripts/test-native.sh,
+# build-win/ by scripts/test-windows.sh):
 #  1. the xunit tests on Linux (dotnet test), against the counting build of the native library;
-#  2. the one package of both platforms (tools/pack.sh), consumed from a folder source holding only
+#  2. the one package of both platforms (scripts/pack.sh), consumed from a folder source holding only
 #     that package (and nuget.org) by a console program: net10.0 on Linux, net48 on Mono (the runtime
 #     family of the .NET Framework 4.8 hosts), and net8.0 and net10.0 published self-contained for
 #     win-x64 and run under Wine; each document it writes is read back by the Linux lmx-inspect;
-#  3. the same package in add-ins loaded by a plug-in host, on both platforms (tools/test-addin-host.sh);
+#  3. the same package in add-ins loaded by a plug-in host, on both platforms (scripts/test-addin-host.sh);
 #  4. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine;
 #  5. a host session that drops its instances without Dispose (tests/managed/DroppedInstances), in a
 #     process of its own: on Linux, and self-contained for win-x64 on .NET 10 under Wine.
 # Exits non-zero on any failure, except where noted for .NET 8 under Wine.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root="$(pwd)"
-export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
-
-# LMX_BUILD_DIR, LMX_WIN_BUILD_DIR: other CMake build directories than build/ and build-win/.
-build="$(realpath "${LMX_BUILD_DIR:-build}")"
-winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-build-win}")"
-version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' host/LmxVersion.props)"
-for file in tests/host/counting/liblmxexporter-"$version".so tools/lmx-inspect/lmx-inspect; do
-  if [ ! -e "$build/$file" ]; then
-    echo "test-managed: $build/$file is missing: run tools/test-native.sh first" >&2
-    exit 1
-  fi
-done
-inspect="$build/tools/lmx-inspect/lmx-inspect"
+source "$(dirname "$0")/lib.sh"
+cd "$lmx_root"
+require_built scripts/test-native.sh "$build/tests/host/counting/liblmxexporter-$version.so" "$inspect"
+require_built scripts/test-windows.sh "$winbuild/CMakeCache.txt"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-managed.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-
-source tools/lib-managed.sh
 
 echo "test-managed: build"
 dotnet restore LmxExporter.sln
@@ -44,13 +31,13 @@ echo "test-managed: dropped instances (linux-x64, .NET 10)"
 timeout --kill-after=10 300 dotnet tests/managed/DroppedInstances/bin/Release/net10.0/DroppedInstances.dll
 
 echo "test-managed: pack"
-LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/pack.sh "$work/feed" | tee "$work/pack.log"
+LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash scripts/pack.sh "$work/feed" | tee "$work/pack.log"
 if grep -E ': warning [A-Z]+[0-9]+' "$work/pack.log" >&2; then
   echo "test-managed: packing gave the warnings above" >&2
   exit 1
 fi
 # The Windows counting library and lmx-inspect.exe, for the tests' win-x64 build.
-cmake --build "$winbuild" -j"$(($(nproc) > 8 ? 8 : $(nproc)))" --target lmxexporter_counting lmx-inspect
+cmake --build "$winbuild" -j"$jobs" --target lmxexporter_counting lmx-inspect
 package="$work/feed/LmxExporter.$version.nupkg"
 entries="$(unzip -Z1 "$package")"
 # Exactly one native file per platform, named with the version; the build targets for .NET
@@ -94,7 +81,7 @@ dotnet build "$consumer" -c Release --no-restore -f net48 -p:RuntimeIdentifier=l
 timeout 120 mono "$work/consumer-net48/PackageConsumer.exe" "$work/mono-net48.lmx"
 check_document "$work/mono-net48.lmx"
 
-# Windows x64 under Wine, self-contained on .NET 8 and .NET 10 (lmx_wine: tools/lib-managed.sh).
+# Windows x64 under Wine, self-contained on .NET 8 and .NET 10 (lmx_wine: scripts/lib.sh).
 # .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
 # short, reported, and not counted.
 wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
@@ -119,7 +106,7 @@ for runtime in net8.0 net10.0; do
 done
 
 # The package as add-ins meet it, in a plug-in host on both platforms.
-LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash tools/test-addin-host.sh "$work/feed"
+LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash scripts/test-addin-host.sh "$work/feed"
 
 echo "test-managed: xunit tests (win-x64 under Wine)"
 for runtime in net8.0 net10.0; do

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# The view tools' checks that need the sample host and the glTF validator, after tools/test-native.sh
-# (build/: lmx-render, lmx-to-gltf, lmx-inspect) and tools/test-samples.sh: the main command with
+# The view tools' checks that need the sample host and the glTF validator, after scripts/test-native.sh
+# (build/: lmx-render, lmx-to-gltf, lmx-inspect) and scripts/test-samples.sh: the main command with
 # --pictures leaves a PNG per view of the sample house; the Khronos glTF validator finds no error in
-# the sample house, a fixture building and the hostile documents of tests/view (stray points, views
-# no camera can show, nothing at all, many instances) as lmx-to-gltf writes them; and the render and
-# conversion times of a fixture building and the peak memory and file size of 10,000 instances are
-# printed (figures, not limits). LMX_BUILD_DIR names another build.
+# the sample house, a fixture building and the hostile documents of tests/tools/view (stray points,
+# views no camera can show, nothing at all, many instances) as lmx-to-gltf writes them; and the render
+# and conversion times of a fixture building and the peak memory and file size of 10,000 instances
+# are printed (figures, not limits). LMX_BUILD_DIR names another build.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root="$PWD"
-export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
-
-build="${LMX_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/lib.sh"
+cd "$lmx_root"
 render="$build/tools/lmx-render/lmx-render"
 to_gltf="$build/tools/lmx-to-gltf/lmx-to-gltf"
-inspect="$build/tools/lmx-inspect/lmx-inspect"
 documents="$build/tests/tools/view/lmx_view_documents"
-sample="$root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
-for file in "$render" "$to_gltf" "$inspect" "$documents" "$sample"; do
-  if [ ! -e "$file" ]; then
-    echo "test-view: $file is missing: run tools/test-native.sh and tools/test-samples.sh first" >&2
-    exit 1
-  fi
-done
+sample="$lmx_root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
+require_built scripts/test-native.sh "$render" "$to_gltf" "$inspect" "$documents"
+require_built scripts/test-samples.sh "$sample"
 
 # The validator, pinned, installed once into the build folder.
 validator_version=2.0.0-dev.3.10
@@ -41,7 +33,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "test-view: FAILED: $*" >&2; exit 1; }
 
 echo "test-view: the main command with --pictures"
-(cd "$work" && bash "$root/tools/run-sample.sh" --output house.lmx --pictures pictures) >"$work/run.log"
+(cd "$work" && LMX_BUILD_DIR="$build" bash "$lmx_root/scripts/run-sample.sh" --output house.lmx --pictures pictures) >"$work/run.log"
 views=$("$inspect" "$work/house.lmx" --summary | node -e \
   'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>{const d=JSON.parse(s);console.log(d.cameras.length+d.parallelViews.length)})')
 pictures=$(find "$work/pictures" -name '*.png' | wc -l)
@@ -53,7 +45,7 @@ done
 
 echo "test-view: glTF validator"
 building=sample-project-revit2021
-dotnet "$sample" "$root/../shared/fixtures/buildings/$building.glb" --output "$work/$building.lmx" >/dev/null
+dotnet "$sample" "$lmx_root/../shared/fixtures/buildings/$building.glb" --output "$work/$building.lmx" >/dev/null
 "$to_gltf" "$work/house.lmx" "$work/house.glb"
 "$to_gltf" "$work/house.lmx" "$work/house.gltf"
 start=$(date +%s.%N)

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds everything and runs every test.
-# Exits non-zero on the first failure.
+# The test command: installs what is missing, builds everything and runs every test, step by step
+# (scripts/test-STEP.sh). Exits non-zero on the first failure; a step whose script is missing is one.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+source "$(dirname "$0")/lib.sh"
+cd "$lmx_root"
 
-bash tools/setup.sh
-bash tools/test-native.sh
-bash tools/test-windows.sh
-for step in tools/test-fuzz.sh tools/test-managed.sh tools/test-samples.sh tools/test-view.sh; do
-  if [ -f "$step" ]; then bash "$step"; fi
+steps=(native windows fuzz managed samples view)
+bash scripts/setup.sh "${steps[@]}"
+for step in "${steps[@]}"; do
+  script="scripts/test-$step.sh"
+  if [ ! -f "$script" ]; then
+    echo "test: the step $step has no script $script" >&2
+    exit 1
+  fi
+  bash "$script"
+  lmx_step "$step passed"
 done
 echo "test: all tests passed"

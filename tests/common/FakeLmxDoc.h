@@ -1,7 +1,7 @@
 // A test double of the document library (static library lmx_fake_doc).
 //
 // It provides the library's factory KrLmx::newLmxMgr, so a test that links lmx_exporter_core with
-// lmx_fake_mgr_factory (tests/document/CMakeLists.txt) gets fake managers wherever the exporter asks
+// lmx_fake_mgr_factory (tests/common/CMakeLists.txt) gets fake managers wherever the exporter asks
 // for one. Each fake manager holds an in-memory document that tests can read back, records every
 // call made on it in order, and can be told, before it is made, to refuse, to answer null, to throw
 // or to fail.

@@ -2,7 +2,7 @@
 """Writes Utf8ReplaceTable.inc: ill-formed UTF-8 and UTF-16 inputs with the results of Python's
 codecs in "replace" mode, the reference for our codec. Run it again after editing the cases:
 
-    python3 tests/support/make_utf8_replace_table.py > tests/support/Utf8ReplaceTable.inc
+    python3 tests/common/make_utf8_replace_table.py > tests/common/Utf8ReplaceTable.inc
 """
 import struct
 

@@ -3,7 +3,7 @@
 computed by mpmath at 200 bits (Debian's python3-mpmath), the reference for our routines. Run it again
 after editing the cases:
 
-    python3 tests/math/make_kr_trig_table.py > tests/math/kr_trig_table.inc
+    python3 tests/support/make_kr_trig_table.py > tests/support/kr_trig_table.inc
 
 Besides edges and seeded random inputs it takes inputs where this machine's C library (Python's math
 module) rounds the other way, the inputs on which platforms' libraries part.

@@ -5,7 +5,7 @@
 //
 //   dotnet run -c Release --project bench/managed/LmxExporter.Bench [-- <folder of .glb buildings>]
 //
-// (after tools/test-native.sh has built build/; another build: -p:LmxBuildDir=<dir>)
+// (after scripts/test-native.sh has built build/; another build: -p:LmxBuildDir=<dir>)
 using System.Diagnostics;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -17,7 +17,7 @@ foreach (string library in new[] { product, "liblmxexporter_bench.so" })
 {
     if (!File.Exists(Path.Combine(AppContext.BaseDirectory, library)))
     {
-        Console.Error.WriteLine($"bench: {library} is not beside the program: build the native parts (tools/test-native.sh) and build again");
+        Console.Error.WriteLine($"bench: {library} is not beside the program: build the native parts (scripts/test-native.sh) and build again");
         return 1;
     }
 }

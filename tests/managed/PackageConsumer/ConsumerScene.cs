@@ -5,7 +5,7 @@ namespace LmxTesting
     /// <summary>
     /// The small scene that the package's users in the tests export (the package consumer and the
     /// add-in): a sun setting, two materials, a view, a free triangle and a mesh triangle.
-    /// tools/test-managed.sh reads the document back with lmx-inspect.
+    /// scripts/test-managed.sh reads the document back with lmx-inspect.
     /// </summary>
     public static class ConsumerScene
     {

@@ -24,7 +24,7 @@ public static class DocumentJson
     public static JsonElement Read(string path, bool summary = false)
     {
         string tool = Tool;
-        Assert.True(File.Exists(tool), $"lmx-inspect not found at {tool}: build the native parts first (tools/test-native.sh)");
+        Assert.True(File.Exists(tool), $"lmx-inspect not found at {tool}: build the native parts first (scripts/test-native.sh)");
         var start = new ProcessStartInfo(tool)
         {
             RedirectStandardOutput = true,

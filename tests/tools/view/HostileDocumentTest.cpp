@@ -1,6 +1,6 @@
 // The view tools on documents no host sends through the exporter: stray points, views no picture
 // can be drawn through, a document of nothing, many instances of one definition. lmx-to-gltf's
-// files are checked here for what the glTF validator rejects (tools/test-view.sh runs the validator
+// files are checked here for what the glTF validator rejects (scripts/test-view.sh runs the validator
 // on the same documents); lmx-render's pictures must show the scene whatever else is in it.
 #include <gtest/gtest.h>
 
