@@ -20,7 +20,7 @@ endfunction()
 # lmx_test_uses_program(<test> <macro> <program target>)
 # The test runs a program of the build: the program is built first, and <macro> names it: its full
 # path, or on Windows its file name, every program of the Windows build standing in the one folder
-# of the tests (LmxTest::builtProgram, tests/common/ToolRun.h, finds it there).
+# of the tests (LmxTest::builtProgram, tests/common/ChildProcess.h, finds it there).
 function(lmx_test_uses_program test macro program)
   add_dependencies(${test} ${program})
   if(WIN32)

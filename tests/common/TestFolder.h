@@ -1,4 +1,5 @@
-// A fresh folder per test, removed afterwards, and the file helpers the tests share.
+// A fresh folder per test, removed afterwards, and the file helpers the tests share. Paths are
+// UTF-8 strings; on Windows they reach the file system in UTF-16, so that any name works.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,17 @@
 #include <vector>
 
 namespace LmxTest {
+
+/** The file system's path for the UTF-8 name inUtf8 (on Windows its UTF-16 form, any name). */
+inline std::filesystem::path pathOf(const std::string& inUtf8) {
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(inUtf8.data()), inUtf8.size()));
+}
+
+/** inPath in UTF-8. */
+inline std::string utf8Of(const std::filesystem::path& inPath) {
+    const std::u8string text = inPath.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
 
 class TestFolder {
 public:
@@ -35,13 +47,13 @@ public:
     TestFolder& operator=(const TestFolder&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
+    /** The path of the file inName (UTF-8) in the folder, in UTF-8. */
+    std::string file(const std::string& inName) const { return utf8Of(m_path / pathOf(inName)); }
 
-    /** The names in the folder, sorted. */
+    /** The names in the folder (UTF-8), sorted. */
     std::vector<std::string> list() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.push_back(utf8Of(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -50,16 +62,18 @@ private:
     std::filesystem::path m_path;
 };
 
-inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
+/** The whole file at the UTF-8 path inPath; throws when it cannot be read. */
+inline std::string readBytes(const std::string& inPath) {
+    std::ifstream in(pathOf(inPath), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + inPath);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
+/** Replaces the file at the UTF-8 path inPath by inBytes; throws when it cannot be written. */
+inline void writeBytes(const std::string& inPath, const std::string& inBytes) {
+    std::ofstream out(pathOf(inPath), std::ios::binary | std::ios::trunc);
+    out.write(inBytes.data(), static_cast<std::streamsize>(inBytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + inPath);
 }
 
 }  // namespace LmxTest

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,9 +82,9 @@ void collect(LmxExporter& exporter) {
     exporter.AddView("Side", false, false, 1, 50, {-40, 0, 5}, {1, 0, 0}, {0, 0, 1});
 }
 
-std::vector<unsigned char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<unsigned char> bytesOf(const std::string& path) {
+    const std::string bytes = LmxTest::readBytes(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 /** Every identifier the document holds: its objects' own and their references. */
@@ -142,7 +140,7 @@ TEST(DocumentBytes, AFixedSceneGivesTheRecordedBytesApartFromIdentifiers) {
     const std::string target = folder.file("fixed.lmx");
     ASSERT_TRUE(exporter.Export(target.c_str()));
 
-    std::vector<unsigned char> bytes = readBytes(target);
+    std::vector<unsigned char> bytes = bytesOf(target);
     const doc::Document document = doc::readDocumentFile(target, doc::ReadGeometry::eCountsOnly);
     maskIdentifiers(bytes, identifiersOf(document));
     EXPECT_EQ(bytes.size(), kBytes);
@@ -150,7 +148,7 @@ TEST(DocumentBytes, AFixedSceneGivesTheRecordedBytesApartFromIdentifiers) {
 
     // A second export of the same storage (its "DEFAULT" material already present) gives the same bytes.
     ASSERT_TRUE(exporter.Export(target.c_str()));
-    std::vector<unsigned char> again = readBytes(target);
+    std::vector<unsigned char> again = bytesOf(target);
     maskIdentifiers(again, identifiersOf(doc::readDocumentFile(target, doc::ReadGeometry::eCountsOnly)));
     EXPECT_EQ(again, bytes);
 }

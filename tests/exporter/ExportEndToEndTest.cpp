@@ -9,11 +9,10 @@
 
 #include "LmxExporter.h"
 #include "LmxDocumentReader.h"
+#include "ChildProcess.h"
 #include "TestFolder.h"
 
-#if !defined(_WIN32)  // lmx-inspect through popen
 #include <nlohmann/json.hpp>
-#endif
 
 using namespace KrLmx;
 using LmxTest::TestFolder;
@@ -153,20 +152,14 @@ TEST_F(ExportEndToEnd, AnEmptyExporterStillWritesADocument) {
     EXPECT_EQ(document.definitions[0].polygonCount, 0u);
 }
 
-#if !defined(_WIN32)  // lmx-inspect through popen
 TEST_F(ExportEndToEnd, LmxInspectShowsTheExportedDocument) {
     const std::string target = folder.file("model.lmx");
     ASSERT_TRUE(exporter.Export(target.c_str()));
 
-    const std::string command = std::string("'") + LMX_INSPECT + "' '" + target + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << out;
+    const LmxTest::ToolRun run = LmxTest::runTool(LmxTest::builtProgram(LMX_INSPECT), {target});
+    ASSERT_EQ(run.status, 0) << run.err;
 
-    const nlohmann::json json = nlohmann::json::parse(out);
+    const nlohmann::json json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json["layers"].size(), 1u);
     ASSERT_EQ(json["definitions"].size(), 1u);
     ASSERT_EQ(json["instances"].size(), 1u);
@@ -194,4 +187,3 @@ TEST_F(ExportEndToEnd, LmxInspectShowsTheExportedDocument) {
         }
     }
 }
-#endif

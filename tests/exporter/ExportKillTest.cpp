@@ -32,16 +32,7 @@ constexpr int kTriangles = 600000;
 #endif
 constexpr int kKills = 8;
 
-std::string childProgram() {
-#if defined(_WIN32)
-    // Beside the test, as every program of the Windows build.
-    char self[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    return (fs::path(std::string(self, length)).parent_path() / "lmx_export_child.exe").string();
-#else
-    return LMX_EXPORT_CHILD;
-#endif
-}
+std::string childProgram() { return LmxTest::builtProgram(LMX_EXPORT_CHILD); }
 
 /** A running export into inTarget, started once the child has collected its scene. */
 struct Export {

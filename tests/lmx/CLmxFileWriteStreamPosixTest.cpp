@@ -71,7 +71,7 @@ mode_t modeOf(const std::string& inPath) {
 }  // namespace
 
 TEST_F(FileWriteStream, OpenFailuresCarryErrno) {
-    writeFile(path("file"), "x");
+    writeBytes(path("file"), "x");
     fs::create_directory(path("folder"));
     struct Case {
         std::string name;
@@ -93,7 +93,7 @@ TEST_F(FileWriteStream, FailsWhereAPlainOpenCouldNotWrite) {
     const bool asRoot = geteuid() == 0;
     constexpr uid_t kNobody = 65534;
     const std::string locked = path("locked.lmx");
-    writeFile(locked, "kept");
+    writeBytes(locked, "kept");
     if (asRoot) {
         ASSERT_EQ(chown(folder().c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(chown(locked.c_str(), kNobody, kNobody), 0);
@@ -114,7 +114,7 @@ TEST_F(FileWriteStream, FailsWhereAPlainOpenCouldNotWrite) {
         },
         kNobody, asRoot);
     EXPECT_EQ(report, "");
-    EXPECT_EQ(readFile(locked), "kept");
+    EXPECT_EQ(readBytes(locked), "kept");
     EXPECT_EQ(names(), std::set<std::string>{"locked.lmx"});
 }
 
@@ -122,7 +122,7 @@ TEST_F(FileWriteStream, GivesNewTargetsPlainOpenPermissionsAndKeepsExistingModes
     const mode_t previous = umask(027);
     const std::string fresh = path("fresh.lmx");
     const std::string existing = path("existing.lmx");
-    writeFile(existing, "old");
+    writeBytes(existing, "old");
     chmod(existing.c_str(), 0604);
     for (const std::string& target : {fresh, existing}) {
         CLmxFileWriteStream stream(target.c_str());
@@ -132,7 +132,7 @@ TEST_F(FileWriteStream, GivesNewTargetsPlainOpenPermissionsAndKeepsExistingModes
     umask(previous);
     EXPECT_EQ(modeOf(fresh), 0640u);
     EXPECT_EQ(modeOf(existing), 0604u);
-    EXPECT_EQ(readFile(existing), "new");
+    EXPECT_EQ(readBytes(existing), "new");
 }
 
 namespace {
@@ -150,7 +150,7 @@ TEST_P(FileWriteStreamOfEachKind, TheWrittenFileIsPrivateUntilItIsComplete) {
     const mode_t previous = umask(0);
     const std::string target = path("private.lmx");
     const std::string fresh = path("fresh.lmx");
-    writeFile(target, "secret");
+    writeBytes(target, "secret");
     chmod(target.c_str(), 0600);
     LmxOs::OutputFile::setCreatedHookForTesting(recordCreatedMode);
     for (const std::string& name : {target, fresh}) {
@@ -165,13 +165,13 @@ TEST_P(FileWriteStreamOfEachKind, TheWrittenFileIsPrivateUntilItIsComplete) {
     umask(previous);
     EXPECT_EQ(modeOf(target), 0600u);
     EXPECT_EQ(modeOf(fresh), 0666u);  // a new target: a plain open's mode, given only when complete
-    EXPECT_EQ(readFile(target), "new secret");
+    EXPECT_EQ(readBytes(target), "new secret");
 }
 
 // Of the pattern but no plain file: a link (and what it names) and a pipe stay as they are, and
 // the open neither follows the one nor waits for the other.
 TEST_F(FileWriteStream, ALinkOrAPipeNamedLikeATemporaryStays) {
-    writeFile(path("user.lmx"), "user's");
+    writeBytes(path("user.lmx"), "user's");
     const std::string link = temporaryName();
     const std::string pipe = temporaryName();
     fs::create_symlink("user.lmx", path(link));
@@ -180,13 +180,13 @@ TEST_F(FileWriteStream, ALinkOrAPipeNamedLikeATemporaryStays) {
     stream.write("x", 1);
     stream.finish();
     EXPECT_EQ(names(), (std::set<std::string>{link, pipe, "scene.lmx", "user.lmx"}));
-    EXPECT_EQ(readFile(path("user.lmx")), "user's");
+    EXPECT_EQ(readBytes(path("user.lmx")), "user's");
 }
 
 TEST_F(FileWriteStream, ReplacesTheFileALinkNamesAndKeepsTheLink) {
     fs::create_directory(path("real"));
     const std::string real = path("real/scene.lmx");
-    writeFile(real, "old");
+    writeBytes(real, "old");
     fs::create_symlink("real/scene.lmx", path("link.lmx"));
     fs::create_symlink("real/dangling.lmx", path("dangling.lmx"));
     for (const char* name : {"link.lmx", "dangling.lmx"}) {
@@ -196,8 +196,8 @@ TEST_F(FileWriteStream, ReplacesTheFileALinkNamesAndKeepsTheLink) {
     }
     EXPECT_TRUE(fs::is_symlink(path("link.lmx")));
     EXPECT_TRUE(fs::is_symlink(path("dangling.lmx")));
-    EXPECT_EQ(readFile(real), "new");
-    EXPECT_EQ(readFile(path("real/dangling.lmx")), "new");
+    EXPECT_EQ(readBytes(real), "new");
+    EXPECT_EQ(readBytes(path("real/dangling.lmx")), "new");
 }
 
 TEST_F(FileWriteStream, WritesDevicesDirectly) {
@@ -279,7 +279,7 @@ ShortWriteReport runWithFileSizeLimit(
 
 TEST_F(FileWriteStream, AShortWriteIsPrintedOnceAndStopsAllLaterWrites) {
     const std::string target = path("scene.lmx");
-    writeFile(target, "old document");
+    writeBytes(target, "old document");
     const std::string output = folder() + ".stdout";
     const std::string big(20000, 'x');
     const ShortWriteReport report = runWithFileSizeLimit(
@@ -297,15 +297,15 @@ TEST_F(FileWriteStream, AShortWriteIsPrintedOnceAndStopsAllLaterWrites) {
     EXPECT_LE(report.sizeAfterShortWrite, 4096);
     EXPECT_EQ(report.sizeAfterLaterWrite, report.sizeAfterShortWrite);  // nothing added after the failure
     EXPECT_EQ(std::string(report.finishText), kWriteFailed);
-    EXPECT_EQ(readFile(output), kWriteFailed + "\n");
+    EXPECT_EQ(readBytes(output), kWriteFailed + "\n");
     std::remove(output.c_str());
-    EXPECT_EQ(readFile(target), "old document");
+    EXPECT_EQ(readBytes(target), "old document");
     EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
 }
 
 TEST_F(FileWriteStream, AWriteThatFailsOnlyAtTheFlushFailsFinish) {
     const std::string target = path("scene.lmx");
-    writeFile(target, "old document");
+    writeBytes(target, "old document");
     const std::string output = folder() + ".stdout";
     const ShortWriteReport report =
         runWithFileSizeLimit(target, 100, output, [&](CLmxFileWriteStream& stream, ShortWriteReport&, const auto&) {
@@ -315,9 +315,9 @@ TEST_F(FileWriteStream, AWriteThatFailsOnlyAtTheFlushFailsFinish) {
         });
     EXPECT_FALSE(report.failedBeforeFinish);  // the failure is still pending when finish() runs
     EXPECT_EQ(std::string(report.finishText), kWriteFailed);
-    EXPECT_EQ(readFile(output), kWriteFailed + "\n");
+    EXPECT_EQ(readBytes(output), kWriteFailed + "\n");
     std::remove(output.c_str());
-    EXPECT_EQ(readFile(target), "old document");
+    EXPECT_EQ(readBytes(target), "old document");
     EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
 }
 
@@ -336,7 +336,7 @@ TEST_F(FileWriteStream, BytesHandedToTheDiskAsTheyComeArriveWholeAndFailAtOnce) 
             stream.write(document.data() + at, std::min<size_t>(65536, document.size() - at));
         stream.finish();
     }
-    EXPECT_TRUE(readFile(target) == document);
+    EXPECT_TRUE(readBytes(target) == document);
 
     const std::string output = folder() + ".stdout";
     const ShortWriteReport report = runWithFileSizeLimit(
@@ -348,9 +348,9 @@ TEST_F(FileWriteStream, BytesHandedToTheDiskAsTheyComeArriveWholeAndFailAtOnce) 
         });
     EXPECT_TRUE(report.failedBeforeFinish);
     EXPECT_EQ(std::string(report.finishText), kWriteFailed);
-    EXPECT_EQ(readFile(output), kWriteFailed + "\n");
+    EXPECT_EQ(readBytes(output), kWriteFailed + "\n");
     std::remove(output.c_str());
-    EXPECT_TRUE(readFile(target) == document);
+    EXPECT_TRUE(readBytes(target) == document);
     EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
 }
 #endif

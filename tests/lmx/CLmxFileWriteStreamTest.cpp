@@ -16,29 +16,29 @@ using namespace LmxStreamTest;
 
 TEST_F(FileWriteStream, ReplacesTheTargetOnlyAtFinish) {
     const std::string target = path("scene.lmx");
-    writeFile(target, "old document");
+    writeBytes(target, "old document");
     {
         CLmxFileWriteStream stream(target.c_str());
-        EXPECT_EQ(readFile(target), "old document");  // not truncated by opening
+        EXPECT_EQ(readBytes(target), "old document");  // not truncated by opening
         stream.write("new ", 4);
         stream.write("document", 8);
-        EXPECT_EQ(readFile(target), "old document");
+        EXPECT_EQ(readBytes(target), "old document");
         EXPECT_TRUE(onlyATemporaryBeside("scene.lmx"));
         stream.finish();
         EXPECT_FALSE(stream.hasWriteFailed());
     }
-    EXPECT_EQ(readFile(target), "new document");
+    EXPECT_EQ(readBytes(target), "new document");
     EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
 }
 
 TEST_F(FileWriteStream, LeavesTheTargetAsItWasWithoutFinish) {
     const std::string existing = path("existing.lmx");
-    writeFile(existing, "old document");
+    writeBytes(existing, "old document");
     {
         CLmxFileWriteStream stream(existing.c_str());
         stream.write("partial", 7);
     }
-    EXPECT_EQ(readFile(existing), "old document");
+    EXPECT_EQ(readBytes(existing), "old document");
     {
         CLmxFileWriteStream stream(path("new.lmx").c_str());
         stream.write("partial", 7);
@@ -62,12 +62,12 @@ TEST_F(FileWriteStream, OpensNamesOutsideAsciiAndReplacesIllFormedBytes) {
         stream.finish();
     }
     EXPECT_EQ(names(), (std::set<std::string>{unicodeName, "a\xef\xbf\xbd" "b.lmx"}));
-    EXPECT_EQ(readFile(path(unicodeName)), "x");
+    EXPECT_EQ(readBytes(path(unicodeName)), "x");
 }
 
 TEST_F(FileWriteStream, WritesOfNoBytesKeepTheStreamWriting) {
     const std::string target = path("empty.lmx");
-    writeFile(target, "old document");
+    writeBytes(target, "old document");
     CLmxFileWriteStream stream(target.c_str());
     stream.write("ignored", 0);
     stream.write(nullptr, 0);
@@ -83,7 +83,7 @@ TEST_F(FileWriteStream, AFailedReplaceNamesTheTargetAndRemovesTheWrittenFile) {
     stream.write("document", 8);
     // The target turns into a folder that holds something before the stream is done.
     fs::create_directory(pathOf(target));
-    writeFile(target + "/inside", "x");
+    writeBytes(target + "/inside", "x");
     try {
         stream.finish();
         ADD_FAILURE() << "finish succeeded";
@@ -100,7 +100,7 @@ TEST_F(FileWriteStream, AFailedReplaceNamesTheTargetAndRemovesTheWrittenFile) {
 
 TEST_P(FileWriteStreamOfEachKind, AnOpenRemovesTheTemporariesNoOneHoldsAndNothingElse) {
     const std::string big(1 << 20, 'x');
-    for (int i = 0; i < 3; ++i) writeFile(path(temporaryName()), big);
+    for (int i = 0; i < 3; ++i) writeBytes(path(temporaryName()), big);
     // Near misses of the pattern are someone else's, and so is a folder of the pattern.
     const std::string digits = "0123456789abcdef";
     const std::set<std::string> others = {".lmx-" + digits.substr(1) + ".tmp",
@@ -109,10 +109,10 @@ TEST_P(FileWriteStreamOfEachKind, AnOpenRemovesTheTemporariesNoOneHoldsAndNothin
                                           "x.lmx-" + digits + ".tmp",
                                           ".lmx-" + digits + "0.tmp",
                                           "scene.lmx.tmp"};
-    for (const std::string& name : others) writeFile(path(name), "user's");
+    for (const std::string& name : others) writeBytes(path(name), "user's");
     const std::string folderOfThePattern = temporaryName();
     fs::create_directory(pathOf(path(folderOfThePattern)));
-    writeFile(path(folderOfThePattern + "/inside"), "user's");
+    writeBytes(path(folderOfThePattern + "/inside"), "user's");
 
     std::set<std::string> expected = others;
     expected.insert(folderOfThePattern);
@@ -124,8 +124,8 @@ TEST_P(FileWriteStreamOfEachKind, AnOpenRemovesTheTemporariesNoOneHoldsAndNothin
     stream.finish();
     expected.insert("scene.lmx");
     EXPECT_EQ(names(), expected);
-    for (const std::string& name : others) EXPECT_EQ(readFile(path(name)), "user's") << name;
-    EXPECT_EQ(readFile(path(folderOfThePattern + "/inside")), "user's");
+    for (const std::string& name : others) EXPECT_EQ(readBytes(path(name)), "user's") << name;
+    EXPECT_EQ(readBytes(path(folderOfThePattern + "/inside")), "user's");
 }
 
 namespace {
@@ -174,9 +174,9 @@ TEST_P(FileWriteStreamOfEachKind, TwoWritersInOneFolderKeepTheirTemporaries) {
     }
     EXPECT_TRUE(g_moment.otherExportDone);
     EXPECT_TRUE(g_moment.stillThere) << g_moment.temporary;
-    EXPECT_EQ(readFile(path("first.lmx")), "first document");
-    EXPECT_EQ(readFile(path("second.lmx")), "second");
-    EXPECT_EQ(readFile(path("other.lmx")), "other");
+    EXPECT_EQ(readBytes(path("first.lmx")), "first document");
+    EXPECT_EQ(readBytes(path("second.lmx")), "second");
+    EXPECT_EQ(readBytes(path("other.lmx")), "other");
     EXPECT_EQ(names(), (std::set<std::string>{"first.lmx", "other.lmx", "second.lmx"}));
 }
 

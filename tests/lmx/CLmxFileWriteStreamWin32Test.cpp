@@ -77,7 +77,7 @@ TEST_F(FileWriteStream, AFolderAsTargetIsAccessDenied) {
 
 TEST_F(FileWriteStream, ATargetHeldOpenWithoutSharingIsKept) {
     const std::string target = path("held.lmx");
-    writeFile(target, "old document");
+    writeBytes(target, "old document");
     {
         // Shared for reading only: no one may write it, as a plain open would find.
         const HeldOpen held(target, FILE_SHARE_READ);
@@ -102,7 +102,7 @@ TEST_F(FileWriteStream, ATargetHeldOpenWithoutSharingIsKept) {
                 << text;
         }
     }
-    EXPECT_EQ(readFile(target), "old document");
+    EXPECT_EQ(readBytes(target), "old document");
     EXPECT_EQ(names(), std::set<std::string>{"held.lmx"});
 }
 
@@ -115,7 +115,7 @@ TEST_F(FileWriteStream, NoOneElseOpensTheFileWhileItIsWritten) {
     }
     LmxOs::OutputFile::setCreatedHookForTesting(nullptr);
     EXPECT_EQ(g_shareError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(readFile(path("scene.lmx")), "x");
+    EXPECT_EQ(readBytes(path("scene.lmx")), "x");
 }
 
 namespace {
@@ -175,17 +175,17 @@ TEST_F(FileWriteStream, ADeviceNameIsRefusedBeforeAnythingIsWritten) {
         CLmxFileWriteStream stream(path(name).c_str());
         stream.write("x", 1);
         EXPECT_NO_THROW(stream.finish()) << name;
-        EXPECT_EQ(readFile(path(name)), "x") << name;
+        EXPECT_EQ(readBytes(path(name)), "x") << name;
     }
 }
 
 // Windows stores such a name without its trailing dots and spaces, replacing the file of that name.
 TEST_F(FileWriteStream, ANameEndingInADotOrASpaceIsRefused) {
-    for (const std::string name : {"a.lmx", "b.lmx", "c.lmx"}) writeFile(path(name), "old");
+    for (const std::string name : {"a.lmx", "b.lmx", "c.lmx"}) writeBytes(path(name), "old");
     for (const std::string name : {"a.lmx.", "b.lmx ", "c.lmx. . "})
         EXPECT_EQ(openFailure(path(name).c_str()),
                   kOpenRefused + "\"" + name + "\" ends in a dot or a space, which Windows drops from a file name");
-    for (const std::string name : {"a.lmx", "b.lmx", "c.lmx"}) EXPECT_EQ(readFile(path(name)), "old") << name;
+    for (const std::string name : {"a.lmx", "b.lmx", "c.lmx"}) EXPECT_EQ(readBytes(path(name)), "old") << name;
     EXPECT_EQ(names(), (std::set<std::string>{"a.lmx", "b.lmx", "c.lmx"}));
 }
 
@@ -232,7 +232,7 @@ TEST_F(FileWriteStream, ALongPathReachesTheSystemInItsLongForm) {
         const std::string folderPath = root + "\\" + c.folder;
         fs::create_directories(pathOf(folderPath));
         const std::string leftover = folderPath + "\\" + temporaryName();
-        writeFile(leftover, "left by a killed export");
+        writeBytes(leftover, "left by a killed export");
         const std::string target = folderPath + "/" + c.name;
         g_calls.clear();
         LmxOs::OutputFile::setSystemCallHookForTesting(recordCall);
@@ -253,7 +253,7 @@ TEST_F(FileWriteStream, ALongPathReachesTheSystemInItsLongForm) {
         }
         EXPECT_TRUE(sawCreate);
         EXPECT_TRUE(sawMoveTo) << expectedTarget;
-        EXPECT_EQ(readFile(full), "document");
+        EXPECT_EQ(readBytes(full), "document");
         EXPECT_FALSE(fs::exists(pathOf(leftover))) << "a long folder's leftover stays";
     }
 }
@@ -266,7 +266,7 @@ TEST(FileWriteStreamDiskFull, AFullDiskFailsTheExportAndKeepsTheTarget) {
     const std::string folderPath = std::string(full) + "\\lmx-full-" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(fs::create_directory(pathOf(folderPath)));
     const std::string target = folderPath + "\\scene.lmx";
-    writeFile(target, "old document");
+    writeBytes(target, "old document");
     const std::string chunk(1 << 20, 'x');
     {
         CLmxFileWriteStream stream(target.c_str());
@@ -278,7 +278,7 @@ TEST(FileWriteStreamDiskFull, AFullDiskFailsTheExportAndKeepsTheTarget) {
             EXPECT_STREQ(e.what(), kWriteFailed.c_str());
         }
     }
-    EXPECT_EQ(readFile(target), "old document");
+    EXPECT_EQ(readBytes(target), "old document");
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(pathOf(folderPath))) left.insert(utf8Of(entry.path().filename()));
     EXPECT_EQ(left, std::set<std::string>{"scene.lmx"});

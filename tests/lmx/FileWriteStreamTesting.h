@@ -1,11 +1,10 @@
-// What the output stream's tests share: a fresh folder per test, UTF-8 paths and file helpers.
+// What the output stream's tests share: a fresh folder per test, UTF-8 paths (tests/common) and the
+// stream's texts.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -25,24 +24,10 @@ inline const std::string kOpenFailed =
     "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: ";
 inline const std::string kWriteFailed = "CLmxFileWriteStream::write - Unable to write in file";
 
-/** A path from UTF-8, whatever the platform's narrow code page. */
-inline fs::path pathOf(const std::string& inUtf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(inUtf8.data()), inUtf8.size()));
-}
-
-inline std::string utf8Of(const fs::path& inPath) {
-    const std::u8string text = inPath.u8string();
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-inline std::string readFile(const std::string& inPath) {
-    std::ifstream in(pathOf(inPath), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& inPath, const std::string& inContent) {
-    std::ofstream(pathOf(inPath), std::ios::binary) << inContent;
-}
+using LmxTest::pathOf;
+using LmxTest::readBytes;
+using LmxTest::utf8Of;
+using LmxTest::writeBytes;
 
 /** The text of the failed open of inName, or "<opened>". */
 inline std::string openFailure(const char* inName) {
@@ -108,9 +93,8 @@ protected:
 
     /** The names in the folder (UTF-8): the target alone once a stream is done with it. */
     std::set<std::string> names() const {
-        std::set<std::string> result;
-        for (const auto& entry : fs::directory_iterator(m_folder.path())) result.insert(utf8Of(entry.path().filename()));
-        return result;
+        const std::vector<std::string> list = m_folder.list();
+        return std::set<std::string>(list.begin(), list.end());
     }
 
     /** True when every name in the folder but inTargetName is a temporary's, and there is one at most. */

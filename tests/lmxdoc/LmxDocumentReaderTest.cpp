@@ -5,12 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <iterator>
 
 #include "LmxDocumentReader.h"
 #include "LmxDocTestSupport.h"
 #include "DocumentJson.h"
+#include "TestFolder.h"
 
 namespace KrLmx {
 namespace {
@@ -209,8 +208,7 @@ TEST(LmxDocumentReader, FuzzRegressionInputsGiveADocumentOrAnError) {
     size_t replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string raw = LmxTest::readBytes(entry.path().string());
         const auto* at = reinterpret_cast<const std::byte*>(raw.data());
         try {
             inspect::toJsonText(doc::readDocument(std::span(at, raw.size())), false);

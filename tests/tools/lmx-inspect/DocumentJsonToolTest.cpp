@@ -1,59 +1,25 @@
 // lmx-inspect: the exact JSON of a small document, --summary, and its exits on bad input.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "ChildProcess.h"
 #include "LmxDocumentReader.h"
 #include "LmxDocTestSupport.h"
+#include "TestFolder.h"
 
 namespace KrLmx {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using LmxTest::ToolRun;
 
-/** A path of its own for each process and name: ctest runs the tests side by side. */
-std::string tempPath(const std::string& inName) {
-    return ::testing::TempDir() + "lmx-inspect-" + std::to_string(getpid()) + "-" + inName;
-}
-
-std::string slurp(const std::string& inPath) {
-    std::ifstream in(inPath, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-/** Runs inCommand through the shell, with lmx-inspect's path in $TOOL; keeps the exit status and stderr. */
+/** Runs inCommand through bash, with lmx-inspect's path in $TOOL. */
 ToolRun shell(const std::string& inCommand) {
-    const std::string errPath = tempPath("shell-stderr.txt");
-    const std::string command = "TOOL='" + std::string(LMX_INSPECT) + "'; " + inCommand;
-    ToolRun run;
-    const std::string line = "bash -c '" + [&] {
-        std::string quoted;
-        for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted;
-    }() + "' 2>" + errPath;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.out.append(chunk, got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = slurp(errPath);
-    std::remove(errPath.c_str());
-    return run;
+    return LmxTest::runTool("bash", {"-c", "TOOL='" + std::string(LMX_INSPECT) + "'; " + inCommand});
 }
 
 ToolRun inspect(const std::string& inArguments) { return shell("\"$TOOL\" " + inArguments); }
@@ -112,21 +78,17 @@ protected:
                {"view", view->getBasicData()->getUUID()}};
     }
 
-    void TearDown() override {
-        for (const std::string& path : files) std::remove(path.c_str());
-    }
-
     std::string saved(const std::vector<std::byte>& inBytes, const std::string& inName) {
-        const std::string path = tempPath(inName);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(inBytes.data()), inBytes.size());
-        files.push_back(path);
+        const std::string path = folder.file(inName);
+        LmxTest::writeBytes(path, std::string(reinterpret_cast<const char*>(inBytes.data()), inBytes.size()));
         return path;
     }
+
+    LmxTest::TestFolder folder{"lmx-inspect-"};
 
     TLmxComPtr<ILmxMgr> mgr = test::newManager();
     test::TestGeometry geometry;
     std::vector<std::byte> bytes;
-    std::vector<std::string> files;
     std::vector<std::pair<std::string, CLmxUUID>> ids;
 };
 

@@ -1,14 +1,8 @@
 // See ViewTestSupport.h.
 #include "ViewTestSupport.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -17,15 +11,6 @@
 #include <stb/stb_image.h>
 
 namespace LmxViewTest {
-
-namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath) {
     LmxExporter exporter;
@@ -51,36 +36,6 @@ void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& i
     for (const HostView& v : inViews)
         exporter.AddView(v.name.c_str(), v.active, v.perspective, sun, 100, v.eye, v.direction, v.up);
     if (!exporter.Export(inPath.c_str())) throw std::runtime_error("the export to " + inPath + " failed");
-}
-
-ToolRun runTool(const std::string& inProgram, const std::vector<std::string>& inArgs) {
-    const std::filesystem::path logs = std::filesystem::temp_directory_path();
-    const std::string outPath = (logs / ("lmx-view-out-" + std::to_string(::getpid()))).string();
-    const std::string errPath = (logs / ("lmx-view-err-" + std::to_string(::getpid()))).string();
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(inProgram.c_str()));
-    for (const std::string& a : inArgs) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-        ::execv(inProgram.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) throw std::runtime_error("waitpid failed");
-    ToolRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return run;
 }
 
 std::vector<std::string> listOf(const std::string& inPath) {

@@ -1,11 +1,12 @@
 // What the view tools' tests share: scenes of boxes sent through the exporter as a host sends them,
-// the tools run as programs, and the pictures read back.
+// and the pictures read back.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "LmxExporter.h"
 
 namespace LmxViewTest {
@@ -30,14 +31,9 @@ struct HostView {
 /** Sends the boxes (each a mesh of 12 triangles with its own material) and the views, then exports to inPath. */
 void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath);
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-/** Runs inProgram with inArgs (no shell) and gives its exit status and what it printed. */
-ToolRun runTool(const std::string& inProgram, const std::vector<std::string>& inArgs);
+// The tools run through tests/common's runner.
+using LmxTest::runTool;
+using LmxTest::ToolRun;
 
 struct Picture {
     int width = 0;
