@@ -1,19 +1,19 @@
 // lmx-inspect FILE [--summary]: prints an LMX document as JSON on standard output.
 // Exit status: 0 printed, 1 the file could not be read, is not a well-formed document, or the JSON
 // could not be written in full; 2 bad usage.
-// On Windows the arguments are taken wide and the file is opened by its UTF-16 name, so that any
-// name opens, not only those of the ANSI code page; texts on standard error are UTF-8.
+// The arguments are taken in UTF-8 (on Windows from the wide command line) and the file is opened by
+// its UTF-16 name there, so that any name opens, not only those of the ANSI code page; texts on
+// standard error are UTF-8.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "LmxDocumentReader.h"
-#include "OsUtf8Codec.h"
+#include "OsProgramArguments.h"
 #include "DocumentJson.h"
 
 namespace {
@@ -74,19 +74,4 @@ int run(const std::vector<std::string>& inArgs) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const auto* units = reinterpret_cast<const char16_t*>(argv[i]);
-        const size_t length = std::wcslen(argv[i]);
-        std::string arg(LmxOs::utf16ToUtf8(units, length, nullptr, 0), '\0');
-        LmxOs::utf16ToUtf8(units, length, arg.data(), arg.size());
-        args.push_back(std::move(arg));
-    }
-    return run(args);
-}
-#else
-int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
-#endif
+int main(int argc, char** argv) { return run(LmxOs::programArguments(argc, argv)); }

@@ -16,6 +16,7 @@
 
 #include "LmxDocumentReader.h"
 #include "OffscreenRenderer.h"
+#include "OsProgramArguments.h"
 #include "PictureName.h"
 #include "PngImage.h"
 #include "FileOutput.h"
@@ -44,7 +45,8 @@ struct Options {
     std::optional<std::string> view;
 };
 
-bool parseSide(const char* text, int& out) {
+bool parseSide(const std::string& inText, int& out) {
+    const char* text = inText.c_str();
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 10);
@@ -53,24 +55,24 @@ bool parseSide(const char* text, int& out) {
     return true;
 }
 
-std::optional<Options> parse(int argc, char** argv) {
+std::optional<Options> parse(const std::vector<std::string>& inArgs) {
     Options o;
     bool out = false, width = false, height = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
+    for (std::size_t i = 0; i < inArgs.size(); ++i) {
+        const std::string& arg = inArgs[i];
+        const bool hasValue = i + 1 < inArgs.size();
         if (arg == "--out" && hasValue && !out) {
-            o.folder = argv[++i];
+            o.folder = inArgs[++i];
             out = !o.folder.empty();
             if (!out) return std::nullopt;
         } else if (arg == "--width" && hasValue && !width) {
-            if (!parseSide(argv[++i], o.width)) return std::nullopt;
+            if (!parseSide(inArgs[++i], o.width)) return std::nullopt;
             width = true;
         } else if (arg == "--height" && hasValue && !height) {
-            if (!parseSide(argv[++i], o.height)) return std::nullopt;
+            if (!parseSide(inArgs[++i], o.height)) return std::nullopt;
             height = true;
         } else if (arg == "--view" && hasValue && !o.view) {
-            o.view = argv[++i];
+            o.view = inArgs[++i];
         } else if (!arg.empty() && arg[0] != '-' && o.document.empty()) {
             o.document = arg;
         } else {
@@ -84,7 +86,7 @@ std::optional<Options> parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> options = parse(argc, argv);
+    const std::optional<Options> options = parse(LmxOs::programArguments(argc, argv));
     if (!options) {
         std::cerr << kUsage;
         return 2;

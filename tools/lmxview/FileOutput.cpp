@@ -2,26 +2,21 @@
 #include "FileOutput.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "OsCodePage.h"
 #include "OsLastError.h"
 #include "OsOutputFile.h"
+#include "OsUtf8Codec.h"
 
 namespace KrLmx::view {
 
 namespace {
 
 std::u16string widePath(const std::string& inPath) {
-    if (inPath.empty() || inPath.size() > static_cast<std::size_t>(INT_MAX)) return {};
-    const int length = static_cast<int>(inPath.size());
-    const int size = LmxOs::multiByteToWide(LmxOs::kCodePageSystem, 0, inPath.data(), length, nullptr, 0);
-    std::u16string wide(static_cast<std::size_t>(size > 0 ? size : 0), u'\0');
-    if (size <= 0 || LmxOs::multiByteToWide(LmxOs::kCodePageSystem, 0, inPath.data(), length, wide.data(), size) != size)
-        return {};
+    std::u16string wide(LmxOs::utf8ToUtf16(inPath.data(), inPath.size(), nullptr, 0), u'\0');
+    LmxOs::utf8ToUtf16(inPath.data(), inPath.size(), wide.data(), wide.size());
     return wide;
 }
 

@@ -7,7 +7,7 @@
 namespace KrLmx::view {
 
 /**
- * Writes inBytes to inPath (in the system's code page, as a command line gives it) through
+ * Writes inBytes to inPath (UTF-8, as the tools take their arguments) through
  * LmxOs::OutputFile: a new file in the same folder, put in place of inPath once every byte is on
  * disk, with the mode of the file it replaces. On any failure inPath is as it was, nothing is left
  * beside it, and a std::runtime_error says "cannot write <path>: <reason>".

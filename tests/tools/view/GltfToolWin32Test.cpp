@@ -1,0 +1,53 @@
+// lmx-to-gltf.exe as a Windows user starts it: a wide command line naming a document and an output
+// whose names lie outside the ANSI code page. It writes under those names what it writes for plain
+// ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "LmxDocTestSupport.h"
+#include "TestFolder.h"
+
+namespace KrLmx {
+namespace {
+
+TEST(GltfToolWin32, ReadsAndWritesNamesOutsideTheAnsiCodePage) {
+    TLmxComPtr<ILmxMgr> mgr = test::newManager();
+    ASSERT_TRUE(mgr);
+    const test::TestGeometry geometry = test::fillSampleDocument(*static_cast<ILmxMgr*>(mgr));
+    const std::vector<std::byte> written = test::writtenBytes(*static_cast<ILmxMgr*>(mgr), geometry);
+    const std::string document(reinterpret_cast<const char*>(written.data()), written.size());
+    const std::string tool = LmxTest::builtProgram(LMX_TO_GLTF);
+
+    LmxTest::TestFolder folder("lmx-to-gltf-");
+    LmxTest::writeBytes(folder.file("plain.lmx"), document);
+    const LmxTest::ToolRun plain = LmxTest::runTool(tool, {folder.file("plain.lmx"), folder.file("plain.glb")});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string model = LmxTest::readBytes(folder.file("plain.glb"));
+    ASSERT_EQ(model.substr(0, 4), "glTF");
+
+    const std::pair<std::string, std::string> names[] = {{"exp-\u00e9\u65e5.lmx", "exp-\U0001F600.glb"},
+                                                         {"exp-\U0001F600.lmx", "exp-\u00e9\u65e5.glb"}};
+    for (const auto& [input, output] : names) {
+        SCOPED_TRACE(input + " to " + output);
+        LmxTest::writeBytes(folder.file(input), document);
+        const LmxTest::ToolRun run = LmxTest::runTool(tool, {folder.file(input), folder.file(output)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(LmxTest::readBytes(folder.file(output)), model);
+    }
+
+    // A missing document of such a name is named in UTF-8 in the one line of the failure.
+    const std::string missing = "gone-\u00e9\u65e5.lmx";
+    const LmxTest::ToolRun run = LmxTest::runTool(tool, {folder.file(missing), folder.file("gone.glb")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(missing + ": cannot open"), std::string::npos) << run.err;
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"exp-\u00e9\u65e5.glb", "exp-\u00e9\u65e5.lmx",
+                                                        "exp-\U0001F600.glb", "exp-\U0001F600.lmx", "plain.glb",
+                                                        "plain.lmx"}));
+}
+
+}  // namespace
+}  // namespace KrLmx
