@@ -1,17 +1,17 @@
-// See XCFaceStore.h.
-#include "XCFaceStore.h"
+// See FaceStore.h.
+#include "FaceStore.h"
 
 #include <algorithm>
 
-#include "XCHeldBytes.h"
-#include "XCReserveFor.h"
+#include "HeldBytes.h"
+#include "ReserveFor.h"
 
-size_t XCFaceStore::heldBytes() const {
+size_t FaceStore::heldBytes() const {
     return m_records.heldBytes() + ::heldBytes(m_polygonCorners) + ::heldBytes(m_polygonStarts) + ::heldBytes(m_texturedFaces) +
            ::heldBytes(m_textureStarts) + ::heldBytes(m_textureIndices);
 }
 
-void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
+void FaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
                          uint32_t textureCount, int32_t materialIndex) {
     const uint32_t face = count();
     const bool listed = cornerCount != 3;
@@ -43,7 +43,7 @@ void XCFaceStore::append(const uint32_t* corners, uint32_t cornerCount, const ui
     }
 }
 
-XCSceneFaceView XCFaceStore::atListed(uint32_t index) const {
+XCSceneFaceView FaceStore::atListed(uint32_t index) const {
     const Record& record = m_records[index];
     const uint32_t* corners = record.corners;
     uint32_t cornerCount = 3;

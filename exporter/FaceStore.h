@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "XCSceneFace.h"
-#include "XCSegmentedList.h"
+#include "SegmentedList.h"
 
-class XCFaceStore {
+class FaceStore {
 public:
     /** Never a corner: marks a record whose corners are in the side store. */
     static constexpr uint32_t kListed = 0xFFFFFFFFu;
@@ -53,7 +53,7 @@ private:
 
     XCSceneFaceView atListed(uint32_t index) const;
 
-    XCSegmentedList<Record> m_records;         // one per face
+    SegmentedList<Record> m_records;         // one per face
     std::vector<uint32_t> m_polygonCorners;    // the corners of the faces that are not triangles
     std::vector<size_t> m_polygonStarts;       // where each such face's corners start, plus the end
     std::vector<uint32_t> m_texturedFaces;     // ascending face indices

@@ -1,9 +1,9 @@
-// See XCMeshVertices.h.
-#include "XCMeshVertices.h"
+// See MeshVertices.h.
+#include "MeshVertices.h"
 
 #include <algorithm>
 
-void XCMeshVertices::mergePending(XCScene& scene) {
+void MeshVertices::mergePending(XCScene& scene) {
     const size_t before = m_sceneIndices.size();
     try {
         scene.addVertices(m_pending.data(), m_pendingCount, m_sceneIndices);

@@ -17,7 +17,7 @@
 
 #include "XCScene.h"
 
-class XCMeshVertices {
+class MeshVertices {
 public:
     static constexpr size_t kBatchSize = 128;
     /** Below this many scene vertices, a vertex merges on arrival. */

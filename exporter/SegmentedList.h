@@ -14,7 +14,7 @@
 #include "LmxCompiler.h"
 
 template <class T>
-class XCSegmentedList {
+class SegmentedList {
     // Elements are never destroyed one by one: the segments are freed as they are.
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
@@ -22,9 +22,9 @@ public:
     static constexpr unsigned kSegmentLog2 = 14;
     static constexpr size_t kSegmentSize = size_t(1) << kSegmentLog2;
 
-    XCSegmentedList() = default;
-    XCSegmentedList(const XCSegmentedList&) = delete;
-    XCSegmentedList& operator=(const XCSegmentedList&) = delete;
+    SegmentedList() = default;
+    SegmentedList(const SegmentedList&) = delete;
+    SegmentedList& operator=(const SegmentedList&) = delete;
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -47,7 +47,7 @@ public:
     /** The bytes of memory the segments and their table take. */
     size_t heldBytes() const { return m_capacity * sizeof(T) + m_segments.capacity() * sizeof(Segment); }
 
-    void swap(XCSegmentedList& other) noexcept {
+    void swap(SegmentedList& other) noexcept {
         m_segments.swap(other.m_segments);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);

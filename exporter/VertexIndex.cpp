@@ -1,5 +1,5 @@
-// See XCVertexIndex.h.
-#include "XCVertexIndex.h"
+// See VertexIndex.h.
+#include "VertexIndex.h"
 
 #include <cstdlib>
 #include <new>
@@ -14,9 +14,9 @@ constexpr size_t kInitialPartSize = size_t(1) << kInitialPartLog2;
 alignas(16) const uint64_t kNoSlots[2] = {0, 0};
 }  // namespace
 
-void XCVertexIndex::FreeBlock::operator()(uint64_t* block) const { std::free(block); }
+void VertexIndex::FreeBlock::operator()(uint64_t* block) const { std::free(block); }
 
-XCVertexIndex::XCVertexIndex() {
+VertexIndex::VertexIndex() {
     for (Part& part : m_parts) {
         part.slots = const_cast<uint64_t*>(kNoSlots);
         part.shift = 63;
@@ -25,7 +25,7 @@ XCVertexIndex::XCVertexIndex() {
     }
 }
 
-void XCVertexIndex::takeInitialBlock() {
+void VertexIndex::takeInitialBlock() {
     // calloc: a block this large comes zeroed from the system, its pages resident only once touched.
     m_initial.reset(static_cast<uint64_t*>(std::calloc(m_parts.size() * kInitialPartSize, sizeof(uint64_t))));
     if (!m_initial) throw std::bad_alloc();
@@ -38,7 +38,7 @@ void XCVertexIndex::takeInitialBlock() {
     m_heldSlots = m_parts.size() * kInitialPartSize;
 }
 
-size_t XCVertexIndex::slotCount() const {
+size_t VertexIndex::slotCount() const {
     if (!m_initial) return 0;
     size_t total = 0;
     for (const Part& part : m_parts) total += part.mask + 1;

@@ -26,9 +26,9 @@
 
 #include "LmxCompiler.h"
 
-class XCVertexIndex {
+class VertexIndex {
 public:
-    XCVertexIndex();
+    VertexIndex();
 
     /**
      * The first slot of hash's chain that is empty or holds a position for which same(position) is

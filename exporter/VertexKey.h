@@ -17,7 +17,7 @@
 
 #include "LmxCompiler.h"
 
-namespace XCVertexKeyDetail {
+namespace VertexKeyDetail {
 
 constexpr uint64_t kSignBit = 0x8000000000000000ull;
 constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
@@ -59,11 +59,11 @@ inline uint64_t decimalDigits(uint64_t magnitude) {
     return q + static_cast<uint64_t>(above | (tie & ((q & 1u) != 0)));
 }
 
-}  // namespace XCVertexKeyDetail
+}  // namespace VertexKeyDetail
 
 /** The canonical value of one coordinate: equal exactly when "%0.17f" prints the same text. */
 inline uint64_t canonicalCoordinate(uint64_t bits) {
-    using namespace XCVertexKeyDetail;
+    using namespace VertexKeyDetail;
     const uint64_t magnitude = bits & kMagnitude;
     // One test for the common case, 1 <= |x| <= infinity: the bits themselves.
     if (magnitude - kOne <= kInfinity - kOne) return bits;
@@ -74,16 +74,16 @@ inline uint64_t canonicalCoordinate(uint64_t bits) {
 inline uint64_t canonicalCoordinate(double x) { return canonicalCoordinate(std::bit_cast<uint64_t>(x)); }
 
 /** A vertex's key: the canonical values of x, y and z. */
-struct XCVertexKey {
+struct VertexKey {
     uint64_t x;
     uint64_t y;
     uint64_t z;
 
-    static XCVertexKey of(double vx, double vy, double vz) {
+    static VertexKey of(double vx, double vy, double vz) {
         return {canonicalCoordinate(vx), canonicalCoordinate(vy), canonicalCoordinate(vz)};
     }
 
-    bool operator==(const XCVertexKey&) const = default;
+    bool operator==(const VertexKey&) const = default;
 
     /**
      * A 64-bit hash whose low bits depend on every input bit: grid coordinates share many zero low

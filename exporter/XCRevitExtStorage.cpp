@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "XCHeldBytes.h"
+#include "HeldBytes.h"
 
 XCRevitExtStorage::XCRevitExtStorage()
     : KrLmx::CLmxExtStorage(nullptr), m_scene(new XCScene), m_lengthFactor(kLengthFactor) {}
@@ -18,7 +18,7 @@ size_t XCRevitExtStorage::heldBytes() const {
 
 // The one reader that does not merge: no vertex waits while the scene holds fewer than 3, so none
 // can change the answer.
-static_assert(XCMeshVertices::kMergedAtOnceBelow >= 3);
+static_assert(MeshVertices::kMergedAtOnceBelow >= 3);
 bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m_scene->faceCount() == 0; }
 
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "XCMeshVertices.h"
+#include "MeshVertices.h"
 #include "XCScene.h"
 #include "CLmxExtStorage.h"
 #include "ILmxMgr.h"
@@ -49,7 +49,7 @@ public:
     virtual ~XCRevitExtStorage();
 
     // Collecting.
-    /** True when the scene holds fewer than 3 vertices or no face; see XCMeshVertices. */
+    /** True when the scene holds fewer than 3 vertices or no face; see MeshVertices. */
     bool isEmpty() const;
     int32_t addHeliodon(const char* name, double latitude, double longitude, double timeZone);
     int32_t addView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex, int32_t scale,
@@ -136,6 +136,6 @@ private:
     double m_lengthFactor;
     std::vector<Heliodon> m_heliodons;
     std::vector<View> m_views;
-    XCMeshVertices m_meshVertices;  // the current mesh
+    MeshVertices m_meshVertices;  // the current mesh
     size_t m_nameBytes = 0;  // the views' and sun settings' names, outside the lists
 };

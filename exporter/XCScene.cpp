@@ -1,22 +1,22 @@
-// See XCScene.h. Vertices live in a segmented list and are found by key through XCVertexIndex; faces
-// live in XCFaceStore. The scene keeps the rules: what merges, which faces and materials it accepts.
+// See XCScene.h. Vertices live in a segmented list and are found by key through VertexIndex; faces
+// live in FaceStore. The scene keeps the rules: what merges, which faces and materials it accepts.
 #include "XCScene.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "XCHeldBytes.h"
-#include "XCReserveFor.h"
-#include "XCVertexKey.h"
+#include "HeldBytes.h"
+#include "ReserveFor.h"
+#include "VertexKey.h"
 #include "LmxCompiler.h"
 
 // A face store record marks its side-store faces with the one corner that the scene never accepts.
-static_assert(XCScene::kNoVertex == XCFaceStore::kListed);
+static_assert(XCScene::kNoVertex == FaceStore::kListed);
 
 namespace {
 
-XCVertexKey keyOf(const XCScene::Vertex& v) { return XCVertexKey::of(v.x, v.y, v.z); }
+VertexKey keyOf(const XCScene::Vertex& v) { return VertexKey::of(v.x, v.y, v.z); }
 
 bool sameBits(const XCScene::Vertex& a, const XCScene::Vertex& b) {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
@@ -49,7 +49,7 @@ inline int32_t XCScene::addHashedVertex(const Vertex& vertex, uint64_t hash) {
         const Vertex& other = m_vertices[position];
         return sameBits(other, vertex) || sameKey(other, vertex);
     });
-    if (*slot != 0) return static_cast<int32_t>(XCVertexIndex::positionIn(slot));
+    if (*slot != 0) return static_cast<int32_t>(VertexIndex::positionIn(slot));
     return static_cast<int32_t>(appendVertex(vertex, hash, slot));
 }
 

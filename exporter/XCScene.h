@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "XCFaceStore.h"
+#include "FaceStore.h"
 #include "XCSceneFace.h"
 #include "XCSceneMaterial.h"
-#include "XCSegmentedList.h"
-#include "XCVertexIndex.h"
+#include "SegmentedList.h"
+#include "VertexIndex.h"
 
 class XCScene {
 public:
@@ -117,12 +117,12 @@ public:
     size_t heldBytes() const;
 
 private:
-    // Vertices and faces grow in segments and are never moved; see XCSegmentedList and XCFaceStore.
-    XCSegmentedList<Vertex> m_vertices;
-    XCVertexIndex m_vertexIndex;
+    // Vertices and faces grow in segments and are never moved; see SegmentedList and FaceStore.
+    SegmentedList<Vertex> m_vertices;
+    VertexIndex m_vertexIndex;
     std::vector<VertexTexture> m_vertexTextures;
     std::vector<int32_t> m_vertexTextureTable;
-    XCFaceStore m_faces;
+    FaceStore m_faces;
     std::vector<std::unique_ptr<Material>> m_materials;
     std::map<std::string, uint32_t> m_materialIndexByName;
     size_t m_materialBytes = 0;  // the materials and their names, outside the lists

@@ -1,4 +1,4 @@
-#include "XCFaceStore.h"
+#include "FaceStore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ struct Expected {
     int32_t material;
 };
 
-void append(XCFaceStore& store, std::vector<Expected>& expected, Expected face) {
+void append(FaceStore& store, std::vector<Expected>& expected, Expected face) {
     if (face.corners.size() == 3 && face.textures.empty() && expected.size() % 2 == 0) {
         store.appendTriangle(face.corners[0], face.corners[1], face.corners[2], face.material);
     } else {
@@ -24,8 +24,8 @@ void append(XCFaceStore& store, std::vector<Expected>& expected, Expected face) 
 
 // Enough triangles to fill several segments, then faces of the side store and textured faces among
 // them, then more triangles: every face reads back through its record, whatever came before it.
-TEST(XCFaceStore, EveryFaceReadsBackAcrossSegmentsAndTheSideStore) {
-    XCFaceStore store;
+TEST(FaceStore, EveryFaceReadsBackAcrossSegmentsAndTheSideStore) {
+    FaceStore store;
     std::vector<Expected> expected;
     auto triangle = [](uint32_t i) { return Expected{{3 * i, 3 * i + 1, 7 * i}, {}, static_cast<int32_t>(i % 5) - 1}; };
     for (uint32_t i = 0; i < 40000; ++i) append(store, expected, triangle(i));
@@ -49,8 +49,8 @@ TEST(XCFaceStore, EveryFaceReadsBackAcrossSegmentsAndTheSideStore) {
     EXPECT_FALSE(store.at(store.count()));
 }
 
-TEST(XCFaceStore, APolygonFirstNeedsNoTriangleBeforeIt) {
-    XCFaceStore store;
+TEST(FaceStore, APolygonFirstNeedsNoTriangleBeforeIt) {
+    FaceStore store;
     const uint32_t square[4] = {0, 1, 2, 3};
     store.append(square, 4, nullptr, 0, 2);
     store.appendTriangle(4, 5, 6, 1);

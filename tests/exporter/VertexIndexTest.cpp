@@ -1,4 +1,4 @@
-#include "XCVertexIndex.h"
+#include "VertexIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ class IndexFixture : public ::testing::Test {
 protected:
     uint32_t find(uint64_t hash, uint32_t key) {
         uint64_t* slot = m_index.probe(hash, [&](uint32_t position) { return m_keys[position] == key; });
-        if (*slot != 0) return XCVertexIndex::positionIn(slot);
+        if (*slot != 0) return VertexIndex::positionIn(slot);
         const uint32_t position = static_cast<uint32_t>(m_keys.size());
         slot = m_index.makeRoom(slot, hash, [&](uint32_t p) { return m_hashes[p]; });
         m_keys.push_back(key);
@@ -20,7 +20,7 @@ protected:
         return position;
     }
 
-    XCVertexIndex m_index;
+    VertexIndex m_index;
     std::vector<uint32_t> m_keys;
     std::vector<uint64_t> m_hashes;
 };

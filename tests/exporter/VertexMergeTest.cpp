@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "XCScene.h"
-#include "XCVertexKey.h"
+#include "VertexKey.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ public:
         if (kind == 0) return (m_random() & 3) == 0 ? fromBits(m_random()) : std::ldexp(next(), -40);
         if (kind <= 6) {                               // moderate magnitudes, 2^-70 .. 2^40
             const uint64_t exponent = 1023 - 70 + m_random() % 111;
-            return fromBits(sign | (exponent << 52) | (m_random() & XCVertexKeyDetail::kMantissa));
+            return fromBits(sign | (exponent << 52) | (m_random() & VertexKeyDetail::kMantissa));
         }
         if (kind <= 8) {                               // near a boundary
             double x = m_boundaries[m_random() % m_boundaries.size()];
@@ -216,7 +216,7 @@ public:
             const double x = (static_cast<double>(m_random() % 100000000000000000ull) + 0.5) * 1e-17;
             return std::nextafter(x, (m_random() & 1) ? 2.0 : -2.0) * ((m_random() & 1) ? 1.0 : -1.0);
         }
-        if (kind == 11) return fromBits(sign | (m_random() & XCVertexKeyDetail::kMantissa));  // subnormal
+        if (kind == 11) return fromBits(sign | (m_random() & VertexKeyDetail::kMantissa));  // subnormal
         // Grid coordinates in feet.
         return static_cast<double>(static_cast<int64_t>(m_random() % 20001) - 10000) * (1.0 / 96.0);
     }

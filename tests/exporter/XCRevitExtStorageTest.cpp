@@ -172,7 +172,7 @@ TEST(XCRevitExtStorage, MeshVerticesMergeInTheOrderGiven) {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     auto someVertex = [&] { return Vertex(double((next() >> 16) % 40), double((next() >> 16) % 3), -0.0); };
-    const size_t meshSizes[] = {5, XCMeshVertices::kBatchSize, XCMeshVertices::kBatchSize + 1, 1000};
+    const size_t meshSizes[] = {5, MeshVertices::kBatchSize, MeshVertices::kBatchSize + 1, 1000};
     for (size_t m = 0; m < std::size(meshSizes); ++m) {
         storage.beginMesh();
         std::vector<uint32_t> local;
