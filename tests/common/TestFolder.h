@@ -25,6 +25,15 @@ inline std::string utf8Of(const std::filesystem::path& inPath) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+/** The names in the folder inFolder (UTF-8), sorted. */
+inline std::vector<std::string> namesIn(const std::string& inFolder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pathOf(inFolder)))
+        names.push_back(utf8Of(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class TestFolder {
 public:
     explicit TestFolder(const std::string& inPrefix = "lmx-test-") {
@@ -51,12 +60,7 @@ public:
     std::string file(const std::string& inName) const { return utf8Of(m_path / pathOf(inName)); }
 
     /** The names in the folder (UTF-8), sorted. */
-    std::vector<std::string> list() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.push_back(utf8Of(entry.path().filename()));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> list() const { return namesIn(utf8Of(m_path)); }
 
 private:
     std::filesystem::path m_path;

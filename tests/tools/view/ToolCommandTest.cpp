@@ -78,7 +78,7 @@ TEST(ViewTools, PicturesAreNamedByPositionAndSafeNameAndOneCanBeChosen) {
     ToolRun run = runTool(kRender, {document, "--out", out, "--width", "64", "--height", "48"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, out + "/01-Front.png\n" + out + "/02-.._Plan_Level_1_.png\n" + out + "/03-view.png\n");
-    EXPECT_EQ(listOf(out), (std::vector<std::string>{"01-Front.png", "02-.._Plan_Level_1_.png", "03-view.png"}));
+    EXPECT_EQ(LmxTest::namesIn(out), (std::vector<std::string>{"01-Front.png", "02-.._Plan_Level_1_.png", "03-view.png"}));
 
     const std::string chosen = folder.file("chosen");
     run = runTool(kRender, {document, "--out", chosen, "--view", "../Plan: Level 1/\xc3\xa9"});
@@ -118,7 +118,7 @@ TEST(ViewTools, AFolderThatCannotBeWrittenFailsWithOneLineAndLeavesNoPartialPict
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, out + "/01-Front.png\n");
     EXPECT_EQ(run.err.rfind("lmx-render: cannot write " + out + "/02-Side.png: ", 0), 0u) << run.err;
-    EXPECT_EQ(listOf(out), (std::vector<std::string>{"01-Front.png", "02-Side.png"}));
+    EXPECT_EQ(LmxTest::namesIn(out), (std::vector<std::string>{"01-Front.png", "02-Side.png"}));
     EXPECT_EQ(readPicture(out + "/01-Front.png").width, 64);
 
     // lmx-to-gltf likewise leaves nothing at a target it cannot write.

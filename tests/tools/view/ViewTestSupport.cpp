@@ -1,8 +1,6 @@
 // See ViewTestSupport.h.
 #include "ViewTestSupport.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -36,13 +34,6 @@ void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& i
     for (const HostView& v : inViews)
         exporter.AddView(v.name.c_str(), v.active, v.perspective, sun, 100, v.eye, v.direction, v.up);
     if (!exporter.Export(inPath.c_str())) throw std::runtime_error("the export to " + inPath + " failed");
-}
-
-std::vector<std::string> listOf(const std::string& inPath) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(inPath)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 Picture readPicture(const std::string& inPath) {

@@ -43,9 +43,6 @@ struct Picture {
     const std::uint8_t* at(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
 };
 
-/** The names in the folder inPath, sorted. */
-std::vector<std::string> listOf(const std::string& inPath);
-
 /** The PNG file's pixels as RGB; throws when it cannot be read. */
 Picture readPicture(const std::string& inPath);
 
