@@ -45,8 +45,8 @@ lmx_step "native tests under Wine passed"
 # One document, exported on Windows, read by both platforms' lmx-inspect.
 work=$winbuild/cross-check
 rm -rf "$work" && mkdir -p "$work"
-bash scripts/wine-run.sh "$winbuild/bin/lmx_abi_export.exe" "$(windows_path "$work/windows.lmx")"
-bash scripts/wine-run.sh "$winbuild/bin/lmx-inspect.exe" "$(windows_path "$work/windows.lmx")" >"$work/windows.json"
+lmx_wine 300 "$winbuild/bin/lmx_abi_export.exe" "$(windows_path "$work/windows.lmx")"
+lmx_wine 300 "$winbuild/bin/lmx-inspect.exe" "$(windows_path "$work/windows.lmx")" >"$work/windows.json"
 "$inspect" "$work/windows.lmx" >"$work/linux.json"
 # Line ends aside (the Windows console's), the two readings agree byte for byte.
 tr -d '\r' <"$work/windows.json" >"$work/windows-lf.json"
@@ -71,7 +71,7 @@ lmx_step "the document written on Windows reads the same with both lmx-inspect a
 # documents with a face and views to leave out (made by the Linux build's generator of tests/tools/view).
 "$view_documents" "$work"
 for doc in windows corner-nan bad-views nothing; do
-  bash scripts/wine-run.sh "$winbuild/bin/lmx-to-gltf.exe" "$(windows_path "$work/$doc.lmx")" "$(windows_path "$work/$doc-windows.glb")" \
+  lmx_wine 300 "$winbuild/bin/lmx-to-gltf.exe" "$(windows_path "$work/$doc.lmx")" "$(windows_path "$work/$doc-windows.glb")" \
     2>"$work/$doc-windows.err" || { cat "$work/$doc-windows.err" >&2; exit 1; }
   "$linux_to_gltf" "$work/$doc.lmx" "$work/$doc-linux.glb" 2>"$work/$doc-linux.err"
   node tests/tools/view/compare-glb.js "$work/$doc-windows.glb" "$work/$doc-linux.glb"
@@ -82,7 +82,7 @@ for doc in windows corner-nan bad-views nothing; do
   fi
 done
 # A target it cannot write: exit 1, one line, nothing left in the folder.
-if bash scripts/wine-run.sh "$winbuild/bin/lmx-to-gltf.exe" "$(windows_path "$work/windows.lmx")" \
+if lmx_wine 300 "$winbuild/bin/lmx-to-gltf.exe" "$(windows_path "$work/windows.lmx")" \
   "$(windows_path "$work/no-such-folder/out.glb")" 2>"$work/fail.err"; then
   echo "test-windows: lmx-to-gltf.exe wrote into a missing folder" >&2
   exit 1
