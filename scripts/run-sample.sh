@@ -34,5 +34,8 @@ quiet cmake --build "$build" --target lmxexporter_package lmx-inspect lmx-render
 echo "run-sample: building the sample host"
 quiet dotnet build samples/LmxSample/LmxSample.csproj -c Release -p:LmxBuildDir="$build"
 
+# exec runs no EXIT trap: the log goes first.
+rm -f "$log"
+trap - EXIT
 cd "$caller"
 exec dotnet "$lmx_root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll" "$@"

@@ -19,7 +19,13 @@ echo "test-samples: xunit tests"
 dotnet test "$tests" -c Release --no-build
 
 echo "test-samples: main command"
-(cd "$work" && LMX_BUILD_DIR="$build" bash "$lmx_root/scripts/run-sample.sh")
-"$inspect" "$work/sample-house.lmx" --summary >/dev/null
+mkdir "$work/run" "$work/tmp"
+(cd "$work/run" && TMPDIR="$work/tmp" LMX_BUILD_DIR="$build" bash "$lmx_root/scripts/run-sample.sh")
+"$inspect" "$work/run/sample-house.lmx" --summary >/dev/null
+# Its log is its own to remove (what dotnet keeps there is dotnet's).
+if compgen -G "$work/tmp/lmx-run-sample.*" >/dev/null; then
+  echo "test-samples: the main command left its log in the temporary folder" >&2
+  exit 1
+fi
 
 echo "test-samples: all sample tests passed"
