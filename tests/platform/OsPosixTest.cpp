@@ -90,35 +90,23 @@ TEST(OsCodePage, EncodesEachKnownPageWithQuestionMarksForTheUnmappable) {
     }
 }
 
+// The shared cases (OsTest.cpp) hold on both platforms; these fail only here, where the pages are
+// our own tables and no flag but the precomposed one is taken.
 TEST(OsCodePage, FailsAsThePlatformCallDoes) {
-    char16_t units[8];
-    char bytes[8];
     struct Case {
         const char* name;
         std::function<int()> call;
-        int error;
     };
     const Case cases[] = {
-        {"unknown page", [] { return LmxOs::multiByteToWide(437, 0, "A", 1, nullptr, 0); }, EINVAL},
-        {"unknown page back", [] { return LmxOs::wideToMultiByte(932, 0, u"A", 1, nullptr, 0); }, EINVAL},
-        {"empty input", [] { return LmxOs::multiByteToWide(65001, 0, "", 0, nullptr, 0); }, EINVAL},
-        {"negative length", [] { return LmxOs::wideToMultiByte(65001, 0, u"A", -1, nullptr, 0); }, EINVAL},
-        {"null input", [] { return LmxOs::multiByteToWide(1252, 0, nullptr, 1, nullptr, 0); }, EINVAL},
-        {"unknown flag", [] { return LmxOs::multiByteToWide(65001, 8, "A", 1, nullptr, 0); }, EINVAL},
-        {"flag on the way back", [] { return LmxOs::wideToMultiByte(65001, 1, u"A", 1, nullptr, 0); }, EINVAL},
-        {"null output", [] { return LmxOs::multiByteToWide(65001, 0, "A", 1, nullptr, 4); }, EINVAL},
-        {"negative capacity", [&] { return LmxOs::multiByteToWide(65001, 0, "A", 1, units, -1); }, EINVAL},
-        {"too small", [&] { return LmxOs::multiByteToWide(65001, 0, "\xf0\x9f\x98\x80", 4, units, 1); }, ENOBUFS},
-        {"too small back", [&] { return LmxOs::wideToMultiByte(65001, 0, u"\x20ac", 1, bytes, 2); }, ENOBUFS},
-        {"too small single byte", [&] { return LmxOs::multiByteToWide(1252, 0, "AB", 2, units, 1); }, ENOBUFS},
-        {"too small single byte back", [&] { return LmxOs::wideToMultiByte(20127, 0, u"AB", 2, bytes, 1); },
-         ENOBUFS},
+        {"unknown page", [] { return LmxOs::multiByteToWide(437, 0, "A", 1, nullptr, 0); }},
+        {"unknown page back", [] { return LmxOs::wideToMultiByte(932, 0, u"A", 1, nullptr, 0); }},
+        {"unknown flag", [] { return LmxOs::multiByteToWide(65001, 8, "A", 1, nullptr, 0); }},
+        {"flag on the way back", [] { return LmxOs::wideToMultiByte(65001, 1, u"A", 1, nullptr, 0); }},
     };
     for (const Case& c : cases) {
         errno = 0;
         EXPECT_EQ(c.call(), 0) << c.name;
-        EXPECT_EQ(errno, c.error) << c.name;
+        EXPECT_EQ(errno, EINVAL) << c.name;
     }
     EXPECT_FALSE(LmxOs::isCodePageKnown(437));
-    EXPECT_TRUE(LmxOs::isCodePageKnown(20127));
 }
