@@ -26,9 +26,9 @@ namespace {
 const std::string kRender = LMX_RENDER;
 const std::string kToGltf = LMX_TO_GLTF;
 
-std::string write(const TestFolder& folder, const std::string& name, const DocSpec& spec) {
+std::string write(const TestFolder& folder, const std::string& name, const DocumentContent& content) {
     const std::string path = folder.file(name + ".lmx");
-    LmxTest::writeBytes(path, documentBytes(spec));
+    LmxTest::writeBytes(path, documentBytes(content));
     return path;
 }
 
@@ -78,7 +78,7 @@ TEST(HostileDocuments, LmxToGltfLeavesOutWhatNoValidFileHoldsAndSaysSo) {
     TestFolder folder;
     for (const NamedDocument& d : hostileDocuments()) {
         SCOPED_TRACE(d.name);
-        const std::string doc = write(folder, d.name, d.spec);
+        const std::string doc = write(folder, d.name, d.content);
         const std::string out = folder.file(d.name + ".glb");
         const ToolRun run = runTool(kToGltf, {doc, out});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -86,7 +86,7 @@ TEST(HostileDocuments, LmxToGltfLeavesOutWhatNoValidFileHoldsAndSaysSo) {
 
         const tinygltf::Model model = loadGlb(out);
         ASSERT_EQ(model.scenes.size(), 1u);
-        EXPECT_EQ(model.cameras.size(), d.spec.views.size() - d.viewsLeftOut);
+        EXPECT_EQ(model.cameras.size(), d.content.views.size() - d.viewsLeftOut);
         EXPECT_EQ(model.scenes[0].nodes.size(), model.nodes.size());
         for (const tinygltf::Accessor& a : model.accessors)
             for (std::size_t k = 0; k < 3; ++k) {
@@ -106,7 +106,7 @@ TEST(HostileDocuments, LmxToGltfLeavesOutWhatNoValidFileHoldsAndSaysSo) {
             }
         }
         // The box's twelve triangles stay, and the stray one unless its corner fits a float.
-        const std::size_t triangles = d.spec.triangles.size() - d.facesLeftOut;
+        const std::size_t triangles = d.content.triangles.size() - d.facesLeftOut;
         std::size_t corners = 0;
         for (const tinygltf::Accessor& a : model.accessors) corners += a.count;
         EXPECT_EQ(corners, 3 * triangles);
@@ -127,9 +127,9 @@ TEST(HostileDocuments, LmxRenderDrawsTheBoxWhateverElseIsInTheDocument) {
     ASSERT_GT(std::count(box.begin(), box.end(), true), 2000);
 
     for (const NamedDocument& d : hostileDocuments()) {
-        if (d.spec.views.size() != 2) continue;
+        if (d.content.views.size() != 2) continue;
         SCOPED_TRACE(d.name);
-        const std::string doc = write(folder, d.name, d.spec);
+        const std::string doc = write(folder, d.name, d.content);
         const ToolRun run = render(doc, d.name);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, leftOutLines("lmx-render", doc, d.facesLeftOut, 0));
@@ -143,11 +143,11 @@ TEST(HostileDocuments, LmxRenderDrawsTheBoxWhateverElseIsInTheDocument) {
 
 TEST(HostileDocuments, APictureWithNothingToDrawSaysSo) {
     TestFolder folder;
-    DocSpec views;
+    DocumentContent views;
     for (const NamedDocument& d : hostileDocuments())
-        if (d.name == "bad-views") views = d.spec;
+        if (d.name == "bad-views") views = d.content;
     const std::string doc = write(folder, "views", views);
-    DocSpec empty;
+    DocumentContent empty;
     empty.views = boxDocument().views;
     empty.views.push_back({"Away", true, CLmxPoint(0, -1200, 0), CLmxPoint(0, -2400, 0)});
     const std::string nothing = write(folder, "nothing", empty);
@@ -180,7 +180,7 @@ TEST(HostileDocuments, APictureWithNothingToDrawSaysSo) {
                        "lmx-render: " + out + "/02-Away.png shows nothing: the document has no face to draw\n"
                        "lmx-render: " + out + "/03-Plan.png shows nothing: the document has no face to draw\n");
 
-    DocSpec away = boxDocument();
+    DocumentContent away = boxDocument();
     away.views = {{"Away", true, CLmxPoint(0, -1200, 0), CLmxPoint(0, -2400, 0)}};
     run = runTool(kRender, {write(folder, "away", away), "--out", out, "--width", "64", "--height", "40"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -189,10 +189,10 @@ TEST(HostileDocuments, APictureWithNothingToDrawSaysSo) {
 
 TEST(Instances, EveryInstanceOfADefinitionSharesItsOneCopy) {
     // 1,000 instances, the last 100 with a material of their own.
-    DocSpec spec = instancesDocument(1000);
-    spec.ownMaterial = 100;
+    DocumentContent content = instancesDocument(1000);
+    content.ownMaterial = 100;
     TestFolder folder;
-    const std::string doc = write(folder, "instances", spec);
+    const std::string doc = write(folder, "instances", content);
     const std::string out = folder.file("instances.glb");
     const ToolRun run = runTool(kToGltf, {doc, out});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -201,7 +201,7 @@ TEST(Instances, EveryInstanceOfADefinitionSharesItsOneCopy) {
     // One copy of the positions; a mesh for the definition's material and one per own material,
     // all over the same accessor; a node per instance, then the camera's.
     ASSERT_EQ(model.buffers.size(), 1u);
-    EXPECT_EQ(model.buffers[0].data.size(), spec.triangles.size() * 3 * 3 * sizeof(float));
+    EXPECT_EQ(model.buffers[0].data.size(), content.triangles.size() * 3 * 3 * sizeof(float));
     ASSERT_EQ(model.accessors.size(), 1u);
     ASSERT_EQ(model.meshes.size(), 101u);
     for (const tinygltf::Mesh& mesh : model.meshes) {
@@ -215,7 +215,7 @@ TEST(Instances, EveryInstanceOfADefinitionSharesItsOneCopy) {
     EXPECT_EQ(model.nodes[1000].camera, 0);
 
     // The instances stand in one place: the picture covers what one instance covers.
-    DocSpec one = instancesDocument(1);
+    DocumentContent one = instancesDocument(1);
     const ToolRun single = runTool(kRender, {write(folder, "one", one), "--out", folder.file("one"), "--width", "160", "--height", "100"});
     const ToolRun many = runTool(kRender, {doc, "--out", folder.file("many"), "--width", "160", "--height", "100"});
     ASSERT_EQ(single.status, 0) << single.err;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     try {
         const std::string dir = argv[1];
         for (const LmxViewTest::NamedDocument& d : LmxViewTest::hostileDocuments())
-            LmxTest::writeBytes(dir + "/" + d.name + ".lmx", LmxViewTest::documentBytes(d.spec));
+            LmxTest::writeBytes(dir + "/" + d.name + ".lmx", LmxViewTest::documentBytes(d.content));
         if (argc == 3) {
             const std::size_t count = std::strtoull(argv[2], nullptr, 10);
             LmxTest::writeBytes(dir + "/instances-" + std::to_string(count) + ".lmx",

@@ -11,7 +11,7 @@ namespace LmxViewTest {
 
 using namespace KrLmx;
 
-std::string documentBytes(const DocSpec& inSpec) {
+std::string documentBytes(const DocumentContent& inContent) {
     TLmxComPtr<ILmxMgr> mgr = test::newManager();
     ILmxLayer* layer = mgr->getLayerMgr()->createAt(-1);
     layer->getBasicData()->setName("Revit");
@@ -19,20 +19,20 @@ std::string documentBytes(const DocSpec& inSpec) {
     ILmxProperty* red = definition->getPropertyMgr()->createAt(-1);
     red->getBasicData()->setName("Red");
     red->setDiffuse(TLmxColor<unsigned char>(255, 0, 0, 0));
-    for (std::size_t i = 0; i < inSpec.instances; ++i) {
+    for (std::size_t i = 0; i < inContent.instances; ++i) {
         ILmxObjectInstance* instance = mgr->getObjectInstanceMgr()->createAt(-1);
         instance->setObjectName("ModelObject");
         instance->setLayer(layer->getBasicData()->getUUID());
         ILmxInternalComponentInstance* component = instance->getInternalComponentInstance();
         component->setDefinition(definition->getBasicData()->getUUID());
-        if (i + inSpec.ownMaterial >= inSpec.instances) {
+        if (i + inContent.ownMaterial >= inContent.instances) {
             ILmxProperty* blue = component->getPropertyMgr()->createAt(-1);
             blue->getBasicData()->setName("Blue");
             blue->setDiffuse(TLmxColor<unsigned char>(0, 0, 255, 0));
         }
     }
     bool current = true;
-    for (const DocView& v : inSpec.views) {
+    for (const DocView& v : inContent.views) {
         if (v.perspective) {
             ILmxCamera* camera = mgr->getCameraMgr()->createAt(-1);
             camera->getBasicData()->setName(v.name.c_str());
@@ -53,8 +53,8 @@ std::string documentBytes(const DocSpec& inSpec) {
     }
 
     test::TestGeometry geometry;
-    geometry.points = inSpec.points;
-    for (const std::vector<int>& t : inSpec.triangles) {
+    geometry.points = inContent.points;
+    for (const std::vector<int>& t : inContent.triangles) {
         test::TestPolygon polygon;
         polygon.material = 0;
         for (const int p : t) polygon.corners.push_back(test::corner(p));
@@ -64,18 +64,18 @@ std::string documentBytes(const DocSpec& inSpec) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-DocSpec boxDocument() {
-    DocSpec spec;
+DocumentContent boxDocument() {
+    DocumentContent content;
     for (int k = 0; k < 8; ++k)
-        spec.points.emplace_back((k & 4) ? 100.0 : -100.0, (k & 2) ? 100.0 : -100.0, (k & 1) ? 100.0 : -100.0);
+        content.points.emplace_back((k & 4) ? 100.0 : -100.0, (k & 2) ? 100.0 : -100.0, (k & 1) ? 100.0 : -100.0);
     const int sides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (const auto& s : sides) {
-        spec.triangles.push_back({s[0], s[1], s[2]});
-        spec.triangles.push_back({s[0], s[2], s[3]});
+        content.triangles.push_back({s[0], s[1], s[2]});
+        content.triangles.push_back({s[0], s[2], s[3]});
     }
-    spec.views = {{"Camera", true, CLmxPoint(300, -1200, 500), CLmxPoint(0, 0, 0)},
+    content.views = {{"Camera", true, CLmxPoint(300, -1200, 500), CLmxPoint(0, 0, 0)},
                   {"Plan", false, CLmxPoint(0, 0, 1000), CLmxPoint(0, 0, -1000), 400.0}};
-    return spec;
+    return content;
 }
 
 std::vector<NamedDocument> hostileDocuments() {
@@ -87,17 +87,17 @@ std::vector<NamedDocument> hostileDocuments() {
                                       std::pair{"corner-minus-inf", -inf}, std::pair{"corner-1e300", 1e300},
                                       std::pair{"corner-1e38", 1e38}}) {
         NamedDocument d{name, boxDocument(), std::isfinite(value) && value < 1e39 ? 0u : 1u, 0};
-        d.spec.points.emplace_back(value, 0.0, value);
-        d.spec.triangles.push_back({0, 1, 8});
+        d.content.points.emplace_back(value, 0.0, value);
+        d.content.triangles.push_back({0, 1, 8});
         out.push_back(d);
     }
     {
         // The first point read is NaN, and only the stray triangle uses it.
         NamedDocument d{"first-point-nan", boxDocument(), 1, 0};
-        d.spec.points.insert(d.spec.points.begin(), CLmxPoint(nan, nan, nan));
-        for (std::vector<int>& t : d.spec.triangles)
+        d.content.points.insert(d.content.points.begin(), CLmxPoint(nan, nan, nan));
+        for (std::vector<int>& t : d.content.triangles)
             for (int& p : t) ++p;
-        d.spec.triangles.push_back({0, 1, 2});
+        d.content.triangles.push_back({0, 1, 2});
         out.push_back(d);
     }
     const std::vector<DocView> views = {{"Camera at NaN", true, CLmxPoint(nan, -1200, 500), CLmxPoint(0, 0, 0)},
@@ -106,29 +106,29 @@ std::vector<NamedDocument> hostileDocuments() {
                                         {"Tiny plan", false, CLmxPoint(0, 0, 1000), CLmxPoint(0, 0, -1000), 5e-324},
                                         {"Huge plan", false, CLmxPoint(0, 0, 1000), CLmxPoint(0, 0, -1000), 1e300}};
     NamedDocument d{"bad-views", boxDocument(), 0, views.size()};
-    d.spec.views.insert(d.spec.views.end(), views.begin(), views.end());
+    d.content.views.insert(d.content.views.end(), views.begin(), views.end());
     out.push_back(d);
-    NamedDocument empty{"nothing", DocSpec{}, 0, 0};
-    empty.spec.instances = 1;
+    NamedDocument empty{"nothing", DocumentContent{}, 0, 0};
+    empty.content.instances = 1;
     out.push_back(empty);
     return out;
 }
 
-DocSpec instancesDocument(std::size_t inCount) {
-    DocSpec spec;
+DocumentContent instancesDocument(std::size_t inCount) {
+    DocumentContent content;
     constexpr int kAcross = 12, kDeep = 18;
     for (int j = 0; j <= kDeep; ++j)
         for (int i = 0; i <= kAcross; ++i)
-            spec.points.emplace_back(i * 100.0, j * 100.0, 50.0 * std::sin(i * 0.7) * std::cos(j * 0.5));
+            content.points.emplace_back(i * 100.0, j * 100.0, 50.0 * std::sin(i * 0.7) * std::cos(j * 0.5));
     for (int j = 0; j < kDeep; ++j)
         for (int i = 0; i < kAcross; ++i) {
             const int a = j * (kAcross + 1) + i;
-            spec.triangles.push_back({a, a + 1, a + kAcross + 2});
-            spec.triangles.push_back({a, a + kAcross + 2, a + kAcross + 1});
+            content.triangles.push_back({a, a + 1, a + kAcross + 2});
+            content.triangles.push_back({a, a + kAcross + 2, a + kAcross + 1});
         }
-    spec.instances = inCount;
-    spec.views = {{"Camera", true, CLmxPoint(-1500, -2500, 2000), CLmxPoint(600, 900, 0)}};
-    return spec;
+    content.instances = inCount;
+    content.views = {{"Camera", true, CLmxPoint(-1500, -2500, 2000), CLmxPoint(600, 900, 0)}};
+    return content;
 }
 
 }  // namespace LmxViewTest

@@ -22,7 +22,7 @@ struct DocView {
     double size = 0.0;
 };
 
-struct DocSpec {
+struct DocumentContent {
     std::vector<CLmxPoint> points;
     /** Triangles by point index, all of the definition's one material. */
     std::vector<std::vector<int>> triangles;
@@ -34,14 +34,14 @@ struct DocSpec {
 };
 
 /** The document's bytes, as the document library writes them. */
-std::string documentBytes(const DocSpec& inSpec);
+std::string documentBytes(const DocumentContent& inContent);
 
 /** A red box 200 cm wide, deep and high about the origin (8 points, 12 triangles), and a camera and a plan that frame it. */
-DocSpec boxDocument();
+DocumentContent boxDocument();
 
 struct NamedDocument {
     std::string name;
-    DocSpec spec;
+    DocumentContent content;
     /** What each tool must leave out. */
     std::size_t facesLeftOut = 0;
     std::size_t viewsLeftOut = 0;
@@ -55,6 +55,6 @@ struct NamedDocument {
 std::vector<NamedDocument> hostileDocuments();
 
 /** inCount instances of one definition of about 430 triangles (a terrain of 12 x 18 squares) and one camera. */
-DocSpec instancesDocument(std::size_t inCount);
+DocumentContent instancesDocument(std::size_t inCount);
 
 }  // namespace LmxViewTest
