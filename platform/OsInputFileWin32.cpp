@@ -1,8 +1,6 @@
 // See OsInputFile.h: _wfopen of the name in UTF-16.
 #include "OsInputFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "OsUtf8Codec.h"
@@ -12,10 +10,8 @@ namespace LmxOs {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
 
 std::FILE* openForReading(const char* inUtf8Path) {
-    const size_t length = std::strlen(inUtf8Path);
-    std::wstring wide(utf8ToUtf16(inUtf8Path, length, nullptr, 0), L'\0');
-    utf8ToUtf16(inUtf8Path, length, reinterpret_cast<char16_t*>(wide.data()), wide.size());
-    return _wfopen(wide.c_str(), L"rb");
+    const std::u16string wide = utf8ToUtf16(std::string_view(inUtf8Path));
+    return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
 }
 
 }  // namespace LmxOs

@@ -29,14 +29,6 @@ std::atomic<void (*)(const char*)> g_replacingHook{nullptr};
 std::atomic<bool> g_unnamed{true};
 constexpr mode_t kPrivateMode = 0600;
 
-std::string toUtf8(const char16_t* inText) {
-    size_t length = 0;
-    while (inText[length] != u'\0') ++length;
-    std::string result(utf16ToUtf8(inText, length, nullptr, 0), '\0');
-    utf16ToUtf8(inText, length, result.data(), result.size());
-    return result;
-}
-
 std::string folderOf(const std::string& inPath) {
     const size_t slash = inPath.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -187,7 +179,7 @@ OutputFile::~OutputFile() { discard(); }
 
 int OutputFile::open(const char16_t* inTarget) {
     Paths& paths = *m_paths;
-    const std::string name = toUtf8(inTarget);
+    const std::string name = utf16ToUtf8(std::u16string_view(inTarget));
     if (name.empty()) return ENOENT;
     paths.target = followLinks(name);
 

@@ -31,10 +31,7 @@ std::atomic<void (*)(const char*)> g_replacingHook{nullptr};
 std::atomic<void (*)(const char*, const char*)> g_systemCallHook{nullptr};
 
 std::string toUtf8(const std::wstring& inText) {
-    const auto* units = reinterpret_cast<const char16_t*>(inText.c_str());
-    std::string result(utf16ToUtf8(units, inText.size(), nullptr, 0), '\0');
-    utf16ToUtf8(units, inText.size(), result.data(), result.size());
-    return result;
+    return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(inText.data()), inText.size()));
 }
 
 /** Tells the test seam which path a file call is handed. */

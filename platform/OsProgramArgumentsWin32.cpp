@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwchar>
 #include <memory>
 #include <stdexcept>
 
@@ -21,11 +20,7 @@ std::vector<std::string> programArguments(int, char**) {
     if (wide == nullptr) throw std::runtime_error("the program's command line cannot be read");
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) {
-        const auto* units = reinterpret_cast<const char16_t*>(wide[i]);
-        const size_t length = std::wcslen(wide[i]);
-        std::string argument(utf16ToUtf8(units, length, nullptr, 0), '\0');
-        utf16ToUtf8(units, length, argument.data(), argument.size());
-        arguments.push_back(std::move(argument));
+        arguments.push_back(utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide[i]))));
     }
     return arguments;
 }

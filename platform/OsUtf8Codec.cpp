@@ -139,4 +139,16 @@ size_t utf16ToUtf8(const char16_t* inText, size_t inLength, char* outText, size_
     return sink.count;
 }
 
+std::u16string utf8ToUtf16(std::string_view inText) {
+    std::u16string result(utf8ToUtf16(inText.data(), inText.size(), nullptr, 0), u'\0');
+    utf8ToUtf16(inText.data(), inText.size(), result.data(), result.size());
+    return result;
+}
+
+std::string utf16ToUtf8(std::u16string_view inText) {
+    std::string result(utf16ToUtf8(inText.data(), inText.size(), nullptr, 0), '\0');
+    utf16ToUtf8(inText.data(), inText.size(), result.data(), result.size());
+    return result;
+}
+
 }  // namespace LmxOs

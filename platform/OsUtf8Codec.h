@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace LmxOs {
 
@@ -21,6 +23,12 @@ size_t utf8ToUtf16(const char* inText, size_t inLength, char16_t* outText, size_
 
 /** Encodes inLength units of UTF-16 as UTF-8 bytes; counting and capacity as utf8ToUtf16. */
 size_t utf16ToUtf8(const char16_t* inText, size_t inLength, char* outText, size_t inCapacity);
+
+/** The whole of inText decoded as utf8ToUtf16 does, for the OS layer's names and arguments. */
+std::u16string utf8ToUtf16(std::string_view inText);
+
+/** The whole of inText encoded as utf16ToUtf8 does. */
+std::string utf16ToUtf8(std::u16string_view inText);
 
 /**
  * Reads one code point at the start of [inText, inEnd) (inText < inEnd). Stores it, or U+FFFD for

@@ -14,12 +14,6 @@ namespace KrLmx::view {
 
 namespace {
 
-std::u16string widePath(const std::string& inPath) {
-    std::u16string wide(LmxOs::utf8ToUtf16(inPath.data(), inPath.size(), nullptr, 0), u'\0');
-    LmxOs::utf8ToUtf16(inPath.data(), inPath.size(), wide.data(), wide.size());
-    return wide;
-}
-
 /** The system's text for a platform error code, without the line break some systems end it with. */
 std::string systemText(int inCode) {
     char text[512];
@@ -35,7 +29,7 @@ std::runtime_error failure(const std::string& inPath, const std::string& inReaso
 }  // namespace
 
 void writeFileWhole(const std::string& inPath, std::string_view inBytes) {
-    const std::u16string wide = widePath(inPath);
+    const std::u16string wide = LmxOs::utf8ToUtf16(std::string_view(inPath));
     if (wide.empty()) throw failure(inPath, std::strerror(ENOENT));
 
     LmxOs::OutputFile output;
