@@ -7,12 +7,12 @@
 #include "ReserveFor.h"
 
 size_t FaceStore::heldBytes() const {
-    return m_records.heldBytes() + ::heldBytes(m_polygonCorners) + ::heldBytes(m_polygonStarts) + ::heldBytes(m_texturedFaces) +
-           ::heldBytes(m_textureStarts) + ::heldBytes(m_textureIndices);
+    return m_records.heldBytes() + ::heldBytes(m_polygonCorners) + ::heldBytes(m_polygonStarts) +
+           ::heldBytes(m_texturedFaces) + ::heldBytes(m_textureStarts) + ::heldBytes(m_textureIndices);
 }
 
 void FaceStore::append(const uint32_t* corners, uint32_t cornerCount, const uint32_t* textures,
-                         uint32_t textureCount, int32_t materialIndex) {
+                       uint32_t textureCount, int32_t materialIndex) {
     const uint32_t face = count();
     const bool listed = cornerCount != 3;
     // Room in every list first, so that a failed allocation leaves the store as it was.

@@ -54,9 +54,9 @@ private:
     XCSceneFaceView atListed(uint32_t index) const;
 
     SegmentedList<Record> m_records;         // one per face
-    std::vector<uint32_t> m_polygonCorners;    // the corners of the faces that are not triangles
-    std::vector<size_t> m_polygonStarts;       // where each such face's corners start, plus the end
-    std::vector<uint32_t> m_texturedFaces;     // ascending face indices
-    std::vector<size_t> m_textureStarts;       // where each listed face's indices start in m_textureIndices
+    std::vector<uint32_t> m_polygonCorners;  // the corners of the faces that are not triangles
+    std::vector<size_t> m_polygonStarts;     // where each such face's corners start, plus the end
+    std::vector<uint32_t> m_texturedFaces;   // ascending face indices
+    std::vector<size_t> m_textureStarts;     // where each listed face's indices start in m_textureIndices
     std::vector<uint32_t> m_textureIndices;
 };

@@ -49,8 +49,8 @@ std::unique_ptr<char16_t[]> toWideArray(int inCodePage, unsigned inFlags, const 
 }
 
 /**
- * Converts to bytes through a new array, terminated after the converted bytes. The text is taken by
- * the count the conversion returns: a code page may give U+0000, which a NUL search would cut at.
+ * Converts to bytes through a new array. The text is taken by the count the conversion returns: a
+ * code page may give U+0000, which a NUL search would cut at.
  */
 std::string toBytes(int inCodePage, const char16_t* inText, int inLength) {
     std::unique_ptr<char[]> array;
