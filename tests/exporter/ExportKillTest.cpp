@@ -17,6 +17,7 @@
 
 #include "LmxDocumentReader.h"
 #include "ChildProcess.h"
+#include "TemporaryKinds.h"
 #include "TestFolder.h"
 
 namespace {
@@ -54,7 +55,7 @@ uint64_t polygonsOf(const std::string& inPath) {
 
 class ExportKill : public ::testing::TestWithParam<bool> {
 protected:
-    bool named() const { return GetParam(); }
+    bool named() const { return !GetParam(); }
 
     /** Every name in the folder but inTarget's, with their bytes in all. */
     std::vector<std::string> leftovers(const std::string& inTargetName, uintmax_t& outBytes) const {
@@ -145,10 +146,5 @@ TEST_P(ExportKill, TwoProcessesExportingIntoOneFolderKeepTheirTemporaries) {
     EXPECT_EQ(leftovers("large.lmx", bytes), std::vector<std::string>{"small.lmx"});
 }
 
-#if defined(__linux__)
-INSTANTIATE_TEST_SUITE_P(Temporaries, ExportKill, ::testing::Values(false, true),
-                         [](const auto& inKind) { return inKind.param ? "Named" : "AsThePlatformMakesThem"; });
-#else
-INSTANTIATE_TEST_SUITE_P(Temporaries, ExportKill, ::testing::Values(false),
-                         [](const auto&) { return "AsThePlatformMakesThem"; });
-#endif
+INSTANTIATE_TEST_SUITE_P(Temporaries, ExportKill, ::testing::ValuesIn(LmxTest::temporaryKinds()),
+                         LmxTest::temporaryKindName);

@@ -122,9 +122,6 @@ namespace {
 
 const std::string kOpenRefused = "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - ";
 
-int g_created = 0;
-void countCreated(const char*) { ++g_created; }
-
 /** The error number of a plain "wb" open of inPath (0 if it opened, and then it is closed again). */
 int plainOpenError(const std::string& inPath) {
     FILE* file = nullptr;
@@ -153,14 +150,12 @@ TEST_F(FileWriteStream, ADeviceNameIsRefusedBeforeAnythingIsWritten) {
                           {"NUL", "NUL"},           {"Nul .lmx", "NUL"},        {"NUL.tar.gz", "NUL"},
                           {"prn", "PRN"},           {"con.lmx", "CON"},         {"lpt9.lmx", "LPT9"},
                           {"CONIN$.lmx", "CONIN$"}, {"conout$", "CONOUT$"},     {"com\xc2\xb9.lmx", "COM\xc2\xb9"}};
-    g_created = 0;
-    LmxOs::OutputFile::setCreatedHookForTesting(countCreated);
+    const CreatedTemporaries created;
     for (const Case& c : cases) {
         EXPECT_EQ(openFailure(path(c.name).c_str()), kOpenRefused + "\"" + c.name + "\" names the Windows device " + c.device);
         EXPECT_EQ(openFailure(c.name.c_str()), kOpenRefused + "\"" + c.name + "\" names the Windows device " + c.device);
     }
-    LmxOs::OutputFile::setCreatedHookForTesting(nullptr);
-    EXPECT_EQ(g_created, 0);
+    EXPECT_TRUE(created.paths().empty());
     EXPECT_EQ(names(), std::set<std::string>{"nul.lmx"});
     const HANDLE kept = CreateFileW(literal.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(kept, INVALID_HANDLE_VALUE);
@@ -191,8 +186,7 @@ TEST_F(FileWriteStream, ANameEndingInADotOrASpaceIsRefused) {
 
 // Refused at the open, as a plain open refuses them, and not once the whole document is written.
 TEST_F(FileWriteStream, AnInvalidNameIsRefusedBeforeAnythingIsWritten) {
-    g_created = 0;
-    LmxOs::OutputFile::setCreatedHookForTesting(countCreated);
+    const CreatedTemporaries created;
     for (const std::string name : {"a?.lmx", "a<b>|c.lmx", "a*.lmx", "a\"b.lmx", "tab\t.lmx"}) {
         const int plain = plainOpenError(path(name));
         EXPECT_NE(plain, 0) << name;
@@ -200,8 +194,7 @@ TEST_F(FileWriteStream, AnInvalidNameIsRefusedBeforeAnythingIsWritten) {
     }
     // A part longer than 255 units: ERROR_INVALID_NAME on Windows, so EINVAL (Wine says ENOENT).
     EXPECT_EQ(openFailure(path(std::string(300, 'n') + ".lmx").c_str()), kOpenFailed + std::to_string(EINVAL));
-    LmxOs::OutputFile::setCreatedHookForTesting(nullptr);
-    EXPECT_EQ(g_created, 0);
+    EXPECT_TRUE(created.paths().empty());
     EXPECT_TRUE(names().empty());
 }
 

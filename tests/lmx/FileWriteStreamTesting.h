@@ -14,6 +14,7 @@
 #include "CLmxFileWriteStream.h"
 #include "OsLeftoverTemporaries.h"
 #include "OsOutputFile.h"
+#include "TemporaryKinds.h"
 #include "TestFolder.h"
 
 namespace LmxStreamTest {
@@ -26,6 +27,8 @@ inline const std::string kWriteFailed = "CLmxFileWriteStream::write - Unable to 
 
 using LmxTest::pathOf;
 using LmxTest::readBytes;
+using LmxTest::temporaryKindName;
+using LmxTest::temporaryKinds;
 using LmxTest::utf8Of;
 using LmxTest::writeBytes;
 
@@ -68,22 +71,6 @@ public:
 private:
     static void record(const char* inPath) { paths().push_back(inPath); }
 };
-
-/**
- * The kinds of temporary the platform has: on Linux unnamed ones (O_TMPFILE, true) and the named
- * ones of file systems without them (false); elsewhere named ones only.
- */
-inline std::vector<bool> temporaryKinds() {
-#if defined(__linux__)
-    return {true, false};
-#else
-    return {true};
-#endif
-}
-
-inline std::string temporaryKindName(const ::testing::TestParamInfo<bool>& inKind) {
-    return inKind.param ? "AsThePlatformMakesThem" : "Named";
-}
 
 class FileWriteStream : public ::testing::Test {
 protected:
