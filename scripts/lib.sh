@@ -66,6 +66,21 @@ lmx_wine_prefix() {
   lmx_step "Wine prefix made"
 }
 
+# .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
+# short, reported, and not counted.
+# lmx_wine_limit RUNTIME SECONDS: the time a run on RUNTIME (net8.0, net10.0) gets under Wine.
+lmx_wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
+# lmx_wine_counted RUNTIME: true when a failure on RUNTIME under Wine counts.
+lmx_wine_counted() { [ "$1" != net8.0 ]; }
+
+# lmx_fresh_packages: the packages folder of the managed tests in $packages, kept for the runtime
+# packs, from which any earlier LmxExporter package of the same version is removed, so that only the
+# fresh one can stand in.
+lmx_fresh_packages() {
+  packages="$build/managed-packages"
+  rm -rf "$packages/lmxexporter"
+}
+
 # check_document DOCUMENT: the package consumers' scene (tests/managed/PackageConsumer/ConsumerScene.cs)
 # reads back from DOCUMENT with the Linux lmx-inspect.
 check_document() {

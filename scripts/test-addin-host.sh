@@ -45,9 +45,7 @@ dotnet pack "$work/host-next/LmxExporter.csproj" -c Release -o "$work/feed" -p:L
 lmx_step "package $next packed beside $version"
 
 nuget_config "$work/feed" "$work/nuget.config"
-# The packages folder of the managed tests, without any earlier LmxExporter package.
-packages="$build/managed-packages"
-rm -rf "$packages/lmxexporter"
+lmx_fresh_packages
 
 # The add-in's build outputs, each copied as it is into a folder of its own (the add-in folders).
 addin=tests/managed/LmxAddIn/LmxAddIn.csproj
@@ -134,16 +132,14 @@ run_layout() { # PLATFORM RUNTIME LAYOUT ARGUMENTS
   if [ "$platform" = linux ]; then
     (cd "$work/current" && timeout 120 dotnet "$work/host-linux-$runtime/PlugInHost.dll" "${arguments[@]}") || status=$?
   else
-    local limit=300
-    if [ "$runtime" = net8.0 ]; then limit=60; fi
-    (cd "$work/current" && lmx_wine "$limit" "$work/host-win-$runtime/PlugInHost.exe" "${arguments[@]}") || status=$?
+    (cd "$work/current" && lmx_wine "$(lmx_wine_limit "$runtime" 300)" "$work/host-win-$runtime/PlugInHost.exe" "${arguments[@]}") || status=$?
   fi
   if [ "$status" -eq 0 ] && [[ "$4" != *--expect-missing* ]]; then
     for path in "${documents[@]}"; do check_document "$path" || status=1; done
   fi
   local result="passed"
   if [ "$status" -ne 0 ]; then
-    if [ "$platform" = win ] && [ "$runtime" = net8.0 ]; then
+    if [ "$platform" = win ] && ! lmx_wine_counted "$runtime"; then
       result="failed (exit $status), not counted: .NET 8 under Wine"
     else
       result="FAILED (exit $status)"

@@ -61,10 +61,7 @@ unzip -Z1 "${package%.nupkg}.snupkg" | grep -qx lib/net8.0/LmxExporter.pdb || {
 echo "test-managed: package consumer"
 nuget_config "$work/feed" "$work/nuget.config"
 consumer=tests/managed/PackageConsumer/PackageConsumer.csproj
-# A packages folder of the build's own, kept for the runtime packs, from which any earlier package of
-# the same version is removed, so that only the fresh one can stand in.
-packages="$build/managed-packages"
-rm -rf "$packages/lmxexporter"
+lmx_fresh_packages
 restore() { dotnet restore "$consumer" --configfile "$work/nuget.config" --packages "$packages" -p:LmxExporterVersion="$version" "$@"; }
 
 # Linux, .NET 10: the net8.0 assembly, the native libraries from the package's runtimes folder.
@@ -81,14 +78,12 @@ dotnet build "$consumer" -c Release --no-restore -f net48 -p:RuntimeIdentifier=l
 timeout 120 mono "$work/consumer-net48/PackageConsumer.exe" "$work/mono-net48.lmx"
 check_document "$work/mono-net48.lmx"
 
-# Windows x64 under Wine, self-contained on .NET 8 and .NET 10 (lmx_wine: scripts/lib.sh).
-# .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
-# short, reported, and not counted.
-wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
+# Windows x64 under Wine, self-contained on .NET 8 and .NET 10 (lmx_wine, lmx_wine_limit and
+# lmx_wine_counted: scripts/lib.sh).
 wine_failures=()
 note_wine() { # RUNTIME WHAT STATUS
   if [ "$3" -ne 0 ]; then
-    if [ "$1" = net8.0 ]; then
+    if ! lmx_wine_counted "$1"; then
       echo "test-managed: $2 on .NET 8 under Wine failed (exit $3): .NET 8 under Wine hangs at the second managed throw of any program; not counted"
     else
       wine_failures+=("$2 on $1 (exit $3)")
@@ -100,7 +95,7 @@ for runtime in net8.0 net10.0; do
   dotnet publish "$consumer" -c Release --no-restore -f "$runtime" -r win-x64 --self-contained \
     -p:LmxExporterVersion="$version" -o "$work/consumer-win-$runtime"
   status=0
-  lmx_wine "$(wine_limit "$runtime" 300)" "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" || status=$?
+  lmx_wine "$(lmx_wine_limit "$runtime" 300)" "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" || status=$?
   if [ "$status" -eq 0 ]; then check_document "$work/win-$runtime.lmx" || status=1; fi
   note_wine "$runtime" "the package consumer" "$status"
 done
@@ -113,7 +108,7 @@ for runtime in net8.0 net10.0; do
   dotnet publish tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release -f "$runtime" -r win-x64 \
     --self-contained -p:LmxBuildDir="$build" -p:LmxWinBuildDir="$winbuild" -o "$work/tests-win-$runtime"
   status=0
-  lmx_wine "$(wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
+  lmx_wine "$(lmx_wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
   note_wine "$runtime" "the xunit tests" "$status"
 done
 
