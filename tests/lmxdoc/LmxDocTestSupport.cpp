@@ -217,4 +217,11 @@ std::vector<std::byte> writtenBytes(ILmxMgr& inMgr, const TestGeometry& inGeomet
     return stream.bytes;
 }
 
+std::vector<std::byte> sampleDocumentBytes() {
+    TLmxComPtr<ILmxMgr> mgr = newManager();
+    if (!mgr) return {};
+    const TestGeometry geometry = fillSampleDocument(*static_cast<ILmxMgr*>(mgr));
+    return writtenBytes(*static_cast<ILmxMgr*>(mgr), geometry);
+}
+
 }  // namespace KrLmx::test

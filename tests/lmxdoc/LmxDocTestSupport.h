@@ -89,4 +89,7 @@ TestGeometry fillSampleDocument(ILmxMgr& inMgr);
 /** The bytes of inMgr's document written with a storage serving inGeometry; empty if it failed. */
 std::vector<std::byte> writtenBytes(ILmxMgr& inMgr, const TestGeometry& inGeometry);
 
+/** The bytes of the sample document (fillSampleDocument) in a new manager; empty if it failed. */
+std::vector<std::byte> sampleDocumentBytes();
+
 }  // namespace KrLmx::test

@@ -157,14 +157,8 @@ TEST(LmxDocumentReader, MalformedDocumentsSayWhatAndWhere) {
     }
 }
 
-std::vector<std::byte> sampleBytes() {
-    auto mgr = test::newManager();
-    const auto geometry = test::fillSampleDocument(*static_cast<ILmxMgr*>(mgr));
-    return test::writtenBytes(*static_cast<ILmxMgr*>(mgr), geometry);
-}
-
 TEST(LmxDocumentReader, EveryTruncationOfASmallDocumentIsRejected) {
-    const auto bytes = sampleBytes();
+    const auto bytes = test::sampleDocumentBytes();
     ASSERT_NO_THROW(doc::readDocument(bytes));
     for (size_t length = 0; length < bytes.size(); ++length) {
         const std::vector<std::byte> cut(bytes.begin(), bytes.begin() + length);
@@ -173,7 +167,7 @@ TEST(LmxDocumentReader, EveryTruncationOfASmallDocumentIsRejected) {
 }
 
 TEST(LmxDocumentReader, FlippedBytesGiveADocumentOrAnErrorNeverACrash) {
-    const auto bytes = sampleBytes();
+    const auto bytes = test::sampleDocumentBytes();
     size_t rejected = 0;
     for (size_t at = 0; at < bytes.size(); ++at) {
         for (uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {

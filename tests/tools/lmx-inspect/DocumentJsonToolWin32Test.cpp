@@ -21,10 +21,7 @@ std::string withoutCarriageReturns(std::string inText) {
 }
 
 TEST(DocumentJsonToolWin32, OpensNamesOutsideTheAnsiCodePage) {
-    TLmxComPtr<ILmxMgr> mgr = test::newManager();
-    ASSERT_TRUE(mgr);
-    const test::TestGeometry geometry = test::fillSampleDocument(*static_cast<ILmxMgr*>(mgr));
-    const std::vector<std::byte> bytes = test::writtenBytes(*static_cast<ILmxMgr*>(mgr), geometry);
+    const std::vector<std::byte> bytes = test::sampleDocumentBytes();
     ASSERT_FALSE(bytes.empty());
     const std::string expected = inspect::toJsonText(doc::readDocument(bytes, doc::ReadGeometry::eCountsOnly), true);
     const std::string tool = LmxTest::builtProgram(LMX_INSPECT);

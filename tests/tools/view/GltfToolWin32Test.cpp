@@ -15,10 +15,8 @@ namespace KrLmx {
 namespace {
 
 TEST(GltfToolWin32, ReadsAndWritesNamesOutsideTheAnsiCodePage) {
-    TLmxComPtr<ILmxMgr> mgr = test::newManager();
-    ASSERT_TRUE(mgr);
-    const test::TestGeometry geometry = test::fillSampleDocument(*static_cast<ILmxMgr*>(mgr));
-    const std::vector<std::byte> written = test::writtenBytes(*static_cast<ILmxMgr*>(mgr), geometry);
+    const std::vector<std::byte> written = test::sampleDocumentBytes();
+    ASSERT_FALSE(written.empty());
     const std::string document(reinterpret_cast<const char*>(written.data()), written.size());
     const std::string tool = LmxTest::builtProgram(LMX_TO_GLTF);
 
