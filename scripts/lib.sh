@@ -20,6 +20,14 @@ lmx_started=$SECONDS
 # lmx_step TEXT: a line of progress with the seconds since the script began.
 lmx_step() { echo "$lmx_script: $1 ($((SECONDS - lmx_started)) s)"; }
 
+# lmx_at_exit COMMAND: runs COMMAND (one word, or a string for eval) when the script exits, the last
+# one given first.
+lmx_exit_commands=()
+lmx_at_exit() {
+  lmx_exit_commands=("$1" "${lmx_exit_commands[@]}")
+  trap 'for lmx_command in "${lmx_exit_commands[@]}"; do eval "$lmx_command"; done' EXIT
+}
+
 # require_built STEP FILE...: fails unless every FILE exists, naming the step that makes them.
 require_built() {
   local made_by=$1 file
@@ -54,20 +62,50 @@ lmx_wine() {
     DOTNET_EnableWriteXorExecute=0 timeout --kill-after=10 "$1" "$wine" "${@:2}"
 }
 
+lmx_wineserver=/usr/lib/wine/wineserver
+lmx_wine_prefix_path() { echo "${LMX_WINEPREFIX:-$winbuild/wineprefix}"; }
+
 # lmx_wine_prefix: makes the Windows build's Wine prefix, once.
 lmx_wine_prefix() {
-  local prefix="${LMX_WINEPREFIX:-$winbuild/wineprefix}"
+  local prefix
+  prefix="$(lmx_wine_prefix_path)"
   [ -f "$prefix/system.reg" ] && return 0
   lmx_wine_extra_overrides="mscoree=d" lmx_wine 180 wineboot --init >/dev/null 2>&1 || {
     echo "$lmx_script: wineboot --init failed for $prefix" >&2
     exit 1
   }
-  WINEPREFIX="$prefix" timeout 60 /usr/lib/wine/wineserver -w || true
+  WINEPREFIX="$prefix" timeout 60 "$lmx_wineserver" -w || true
   lmx_step "Wine prefix made"
+}
+
+# lmx_wine_session: one Wine server for the prefix, with its system processes, from here until the
+# script exits; a script run by one that holds a session uses that one. Without it each run starts
+# a server and its services (about 0.8 s) and the server shuts down behind it, and a run that comes
+# while it is shutting down can fail to start at all.
+lmx_wine_session() {
+  [ -n "${LMX_WINE_SESSION:-}" ] && return 0
+  lmx_wine_prefix
+  export LMX_WINE_SESSION=$$
+  lmx_at_exit lmx_wine_session_end
+  # Persistent for ten idle minutes at most, should the script die without its exit trap.
+  WINEPREFIX="$(lmx_wine_prefix_path)" "$lmx_wineserver" -p600 </dev/null >/dev/null 2>&1 || true
+  # The system processes keep the output of the program that started them open for as long as they
+  # live: a silent one starts them, so that no caller's pipe stays open behind the script.
+  lmx_wine 120 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+}
+lmx_wine_session_end() {
+  WINEPREFIX="$(lmx_wine_prefix_path)" "$lmx_wineserver" -k 2>/dev/null || true
+  WINEPREFIX="$(lmx_wine_prefix_path)" timeout 60 "$lmx_wineserver" -w 2>/dev/null || true
 }
 
 # .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
 # short, reported, and not counted.
+# lmx_log_tail LOG: the end of a failed run's output, repeated with the summary that names it.
+lmx_log_tail() {
+  echo "$lmx_script: the end of $(basename "$1"):" >&2
+  tail -n 40 "$1" | sed 's/^/  | /' >&2
+}
+
 # lmx_wine_limit RUNTIME SECONDS: the time a run on RUNTIME (net8.0, net10.0) gets under Wine.
 lmx_wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
 # lmx_wine_counted RUNTIME: true when a failure on RUNTIME under Wine counts.

@@ -33,8 +33,8 @@ next="$(basename "$(ls "$build"/tests/host/next/liblmxexporter-*.so)" .so)"
 next="${next#liblmxexporter-}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-addin-host.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/feed" "$work/current" "$work/documents"
+lmx_at_exit 'rm -rf "$work"'
+mkdir -p "$work/feed" "$work/current" "$work/documents" "$work/logs"
 
 # The second version: the same project, packed from a copy so that host/'s own build stays as it is.
 cp "$feed_in/LmxExporter.$version.nupkg" "$work/feed/"
@@ -99,6 +99,7 @@ mkdir -p "$work/foreign-linux" "$work/foreign-win"
 cp -L "$build/tests/host/foreign/liblmxdoc.so.1" "$build/tests/host/foreign/liblmxexporter.so" "$work/foreign-linux/"
 cp "$winbuild"/tests/host/foreign/liblmxdoc.dll "$winbuild"/tests/host/foreign/liblmxexporter.dll "$work/foreign-win/"
 lmx_step "hosts published"
+lmx_wine_session
 
 # PLATFORMS | LAYOUT | HOST ARGUMENTS. Words in the arguments: an add-in folder (net8, next, net48,
 # net48-rid, missing, damaged), "foreign" the other product's files, "doc" a new document.
@@ -117,8 +118,10 @@ layouts=(
 
 results=()
 failures=0
+failed_logs=()
 run_layout() { # PLATFORM RUNTIME LAYOUT ARGUMENTS
   local platform=$1 runtime=$2 layout=$3 word status=0 documents=() arguments=() path
+  local log="$work/logs/${#results[@]}.log"
   for word in $4; do
     case "$word" in
       doc) path="$work/documents/${#results[@]}-${#documents[@]}.lmx"; documents+=("$path") ;;
@@ -130,12 +133,12 @@ run_layout() { # PLATFORM RUNTIME LAYOUT ARGUMENTS
   done
   echo "test-addin-host: $platform $runtime: $layout"
   if [ "$platform" = linux ]; then
-    (cd "$work/current" && timeout 120 dotnet "$work/host-linux-$runtime/PlugInHost.dll" "${arguments[@]}") || status=$?
+    (cd "$work/current" && timeout 120 dotnet "$work/host-linux-$runtime/PlugInHost.dll" "${arguments[@]}") 2>&1 | tee "$log" || status=$?
   else
-    (cd "$work/current" && lmx_wine "$(lmx_wine_limit "$runtime" 300)" "$work/host-win-$runtime/PlugInHost.exe" "${arguments[@]}") || status=$?
+    (cd "$work/current" && lmx_wine "$(lmx_wine_limit "$runtime" 300)" "$work/host-win-$runtime/PlugInHost.exe" "${arguments[@]}") 2>&1 | tee "$log" || status=$?
   fi
   if [ "$status" -eq 0 ] && [[ "$4" != *--expect-missing* ]]; then
-    for path in "${documents[@]}"; do check_document "$path" || status=1; done
+    for path in "${documents[@]}"; do check_document "$path" 2>&1 | tee -a "$log" || status=1; done
   fi
   local result="passed"
   if [ "$status" -ne 0 ]; then
@@ -144,6 +147,7 @@ run_layout() { # PLATFORM RUNTIME LAYOUT ARGUMENTS
     else
       result="FAILED (exit $status)"
       failures=$((failures + 1))
+      failed_logs+=("$log")
     fi
   fi
   results+=("$platform-x64 | ${runtime/net/.NET } | $layout | $result")
@@ -164,6 +168,7 @@ lmx_step "layouts run"
 echo "test-addin-host: platform | runtime | layout | result"
 printf 'test-addin-host: %s\n' "${results[@]}"
 if [ "$failures" -ne 0 ]; then
+  for log in "${failed_logs[@]}"; do lmx_log_tail "$log"; done
   echo "test-addin-host: $failures layouts failed" >&2
   exit 1
 fi

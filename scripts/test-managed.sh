@@ -18,7 +18,7 @@ require_built scripts/test-native.sh "$build/tests/host/counting/liblmxexporter-
 require_built scripts/test-windows.sh "$winbuild/CMakeCache.txt"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-managed.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+lmx_at_exit 'rm -rf "$work"'
 
 echo "test-managed: build"
 dotnet restore LmxExporter.sln
@@ -80,13 +80,17 @@ check_document "$work/mono-net48.lmx"
 
 # Windows x64 under Wine, self-contained on .NET 8 and .NET 10 (lmx_wine, lmx_wine_limit and
 # lmx_wine_counted: scripts/lib.sh).
+# Each run's output is kept in a log whose end is repeated with the failures at the end.
+lmx_wine_session
 wine_failures=()
-note_wine() { # RUNTIME WHAT STATUS
+wine_logs=()
+note_wine() { # RUNTIME WHAT STATUS LOG
   if [ "$3" -ne 0 ]; then
     if ! lmx_wine_counted "$1"; then
       echo "test-managed: $2 on .NET 8 under Wine failed (exit $3): .NET 8 under Wine hangs at the second managed throw of any program; not counted"
     else
       wine_failures+=("$2 on $1 (exit $3)")
+      wine_logs+=("$4")
     fi
   fi
 }
@@ -94,10 +98,10 @@ restore -p:RuntimeIdentifier=win-x64 -p:SelfContained=true
 for runtime in net8.0 net10.0; do
   dotnet publish "$consumer" -c Release --no-restore -f "$runtime" -r win-x64 --self-contained \
     -p:LmxExporterVersion="$version" -o "$work/consumer-win-$runtime"
-  status=0
-  lmx_wine "$(lmx_wine_limit "$runtime" 300)" "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" || status=$?
-  if [ "$status" -eq 0 ]; then check_document "$work/win-$runtime.lmx" || status=1; fi
-  note_wine "$runtime" "the package consumer" "$status"
+  status=0 log="$work/consumer-win-$runtime.log"
+  lmx_wine "$(lmx_wine_limit "$runtime" 300)" "$work/consumer-win-$runtime/PackageConsumer.exe" "$(windows_path "$work/win-$runtime.lmx")" 2>&1 | tee "$log" || status=$?
+  if [ "$status" -eq 0 ]; then check_document "$work/win-$runtime.lmx" 2>&1 | tee -a "$log" || status=1; fi
+  note_wine "$runtime" "the package consumer" "$status" "$log"
 done
 
 # The package as add-ins meet it, in a plug-in host on both platforms.
@@ -107,18 +111,19 @@ echo "test-managed: xunit tests (win-x64 under Wine)"
 for runtime in net8.0 net10.0; do
   dotnet publish tests/managed/LmxExporter.Tests/LmxExporter.Tests.csproj -c Release -f "$runtime" -r win-x64 \
     --self-contained -p:LmxBuildDir="$build" -p:LmxWinBuildDir="$winbuild" -o "$work/tests-win-$runtime"
-  status=0
-  lmx_wine "$(lmx_wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor || status=$?
-  note_wine "$runtime" "the xunit tests" "$status"
+  status=0 log="$work/tests-win-$runtime.log"
+  lmx_wine "$(lmx_wine_limit "$runtime" 900)" "$work/tests-win-$runtime/LmxExporter.Tests.exe" -noColor 2>&1 | tee "$log" || status=$?
+  note_wine "$runtime" "the xunit tests" "$status" "$log"
 done
 
 echo "test-managed: dropped instances (win-x64 under Wine, .NET 10)"
 dotnet publish tests/managed/DroppedInstances/DroppedInstances.csproj -c Release -r win-x64 --self-contained \
   -p:LmxBuildDir="$build" -p:LmxWinBuildDir="$winbuild" -o "$work/dropped-win"
-status=0
-lmx_wine 300 "$work/dropped-win/DroppedInstances.exe" || status=$?
-note_wine net10.0 "the dropped-instance program" "$status"
+status=0 log="$work/dropped-win.log"
+lmx_wine 300 "$work/dropped-win/DroppedInstances.exe" 2>&1 | tee "$log" || status=$?
+note_wine net10.0 "the dropped-instance program" "$status" "$log"
 if ((${#wine_failures[@]})); then
+  for log in "${wine_logs[@]}"; do lmx_log_tail "$log"; done
   printf 'test-managed: failed under Wine: %s\n' "${wine_failures[@]}" >&2
   exit 1
 fi

@@ -9,7 +9,7 @@ cd "$lmx_root"
 require_built scripts/test-native.sh "$build/host/liblmxexporter-$version.so" "$inspect"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-samples.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+lmx_at_exit 'rm -rf "$work"'
 
 echo "test-samples: build"
 tests=tests/managed/LmxSample.Tests/LmxSample.Tests.csproj

@@ -29,7 +29,7 @@ if [ "$(cat "$validator/version" 2>/dev/null)" != "$validator_version" ]; then
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-view.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+lmx_at_exit 'rm -rf "$work"'
 fail() { echo "test-view: FAILED: $*" >&2; exit 1; }
 
 echo "test-view: the main command with --pictures"

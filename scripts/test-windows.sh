@@ -21,7 +21,7 @@ lmx_step "packages for the cross build ready"
 cmake --preset mingw -B "$winbuild" -DLMX_WIN_DEPS_PREFIX="$winbuild/deps" >/dev/null
 cmake --build "$winbuild" -j"$jobs"
 lmx_step "cross build done"
-lmx_wine_prefix
+lmx_wine_session
 
 # A file system small enough to fill up: a 1 MiB tmpfs, reached from Windows through drive Z:.
 full=$winbuild/full-disk
@@ -29,7 +29,7 @@ mounted=0
 cleanup() {
   if [ "$mounted" = 1 ]; then umount "$full" 2>/dev/null || true; fi
 }
-trap cleanup EXIT
+lmx_at_exit cleanup
 mkdir -p "$full"
 if mountpoint -q "$full"; then umount "$full"; fi
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=1m,mode=0777 lmx-full-disk "$full" 2>/dev/null; then
