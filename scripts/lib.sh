@@ -12,6 +12,8 @@ build="$(realpath -m "${LMX_BUILD_DIR:-$lmx_root/build}")"
 winbuild="$(realpath -m "${LMX_WIN_BUILD_DIR:-$lmx_root/build-win}")"
 jobs="${LMX_JOBS:-$(nproc)}"
 version="$(sed -n 's:.*<LmxVersion>\(.*\)</LmxVersion>.*:\1:p' "$lmx_root/host/LmxVersion.props")"
+# The Windows build's Wine prefix, or another.
+lmx_wineprefix="${LMX_WINEPREFIX:-$winbuild/wineprefix}"
 # What the Linux build makes that later steps read.
 inspect="$build/tools/lmx-inspect/lmx-inspect"
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
@@ -57,24 +59,21 @@ windows_path() { local p="$1"; echo "Z:${p//\//\\}"; }
 lmx_wine() {
   local wine
   wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
-  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="${LMX_WINEPREFIX:-$winbuild/wineprefix}" WINEDEBUG=-all \
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$lmx_wineprefix" WINEDEBUG=-all \
     WINEDLLOVERRIDES="winedbg.exe=d;mshtml=d${lmx_wine_extra_overrides:+;$lmx_wine_extra_overrides}" \
     DOTNET_EnableWriteXorExecute=0 timeout --kill-after=10 "$1" "$wine" "${@:2}"
 }
 
 lmx_wineserver=/usr/lib/wine/wineserver
-lmx_wine_prefix_path() { echo "${LMX_WINEPREFIX:-$winbuild/wineprefix}"; }
 
 # lmx_wine_prefix: makes the Windows build's Wine prefix, once.
 lmx_wine_prefix() {
-  local prefix
-  prefix="$(lmx_wine_prefix_path)"
-  [ -f "$prefix/system.reg" ] && return 0
+  [ -f "$lmx_wineprefix/system.reg" ] && return 0
   lmx_wine_extra_overrides="mscoree=d" lmx_wine 180 wineboot --init >/dev/null 2>&1 || {
-    echo "$lmx_script: wineboot --init failed for $prefix" >&2
+    echo "$lmx_script: wineboot --init failed for $lmx_wineprefix" >&2
     exit 1
   }
-  WINEPREFIX="$prefix" timeout 60 "$lmx_wineserver" -w || true
+  WINEPREFIX="$lmx_wineprefix" timeout 60 "$lmx_wineserver" -w || true
   lmx_step "Wine prefix made"
 }
 
@@ -88,24 +87,24 @@ lmx_wine_session() {
   export LMX_WINE_SESSION=$$
   lmx_at_exit lmx_wine_session_end
   # Persistent for ten idle minutes at most, should the script die without its exit trap.
-  WINEPREFIX="$(lmx_wine_prefix_path)" "$lmx_wineserver" -p600 </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$lmx_wineprefix" "$lmx_wineserver" -p600 </dev/null >/dev/null 2>&1 || true
   # The system processes keep the output of the program that started them open for as long as they
   # live: a silent one starts them, so that no caller's pipe stays open behind the script.
   lmx_wine 120 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 lmx_wine_session_end() {
-  WINEPREFIX="$(lmx_wine_prefix_path)" "$lmx_wineserver" -k 2>/dev/null || true
-  WINEPREFIX="$(lmx_wine_prefix_path)" timeout 60 "$lmx_wineserver" -w 2>/dev/null || true
+  WINEPREFIX="$lmx_wineprefix" "$lmx_wineserver" -k 2>/dev/null || true
+  WINEPREFIX="$lmx_wineprefix" timeout 60 "$lmx_wineserver" -w 2>/dev/null || true
 }
 
-# .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
-# short, reported, and not counted.
 # lmx_log_tail LOG: the end of a failed run's output, repeated with the summary that names it.
 lmx_log_tail() {
   echo "$lmx_script: the end of $(basename "$1"):" >&2
   tail -n 40 "$1" | sed 's/^/  | /' >&2
 }
 
+# .NET 8 under Wine hangs at the second managed throw of any program, ours or not: its runs are
+# short, reported, and not counted.
 # lmx_wine_limit RUNTIME SECONDS: the time a run on RUNTIME (net8.0, net10.0) gets under Wine.
 lmx_wine_limit() { if [ "$1" = net8.0 ]; then echo 60; else echo "$2"; fi; }
 # lmx_wine_counted RUNTIME: true when a failure on RUNTIME under Wine counts.
