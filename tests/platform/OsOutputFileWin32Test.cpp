@@ -328,7 +328,7 @@ TEST_P(OutputFileWin32, ALongPathReachesTheSystemInItsLongForm) {
         EXPECT_TRUE(sawCreate);
         EXPECT_TRUE(sawMoveTo) << expectedTarget;
         EXPECT_EQ(readBytes(full), "document");
-        EXPECT_FALSE(fs::exists(pathOf(leftover))) << "a long folder's leftover stays";
+        EXPECT_FALSE(fs::exists(pathOf(leftover))) << "the leftover stays beside " << c.folder.size();
     }
 }
 
