@@ -36,19 +36,52 @@ std::string folderOf(const std::string& inPath) {
     return inPath.substr(0, slash);
 }
 
-/** inPath with its symbolic links followed, so that the file they name is the one replaced. */
-std::string followLinks(std::string inPath) {
+/**
+ * Whether the kernel follows the link inLink (its lstat in inInfo) for a plain open by this
+ * process where links are protected (fs.protected_symlinks, the usual setting): in a sticky folder
+ * that everyone may write, only a link of the follower's own or of the folder's owner.
+ */
+bool kernelFollows(const std::string& inLink, const struct stat& inInfo) {
+    struct stat folder {};
+    if (stat(folderOf(inLink).c_str(), &folder) != 0) return false;
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return inInfo.st_uid == geteuid() || inInfo.st_uid == folder.st_uid;
+}
+
+/**
+ * ioPath with its symbolic links followed, so that the file they name is the one replaced; a link
+ * is followed only where the kernel would follow it (0 or EACCES, as such an open gives). The
+ * folders on the way are the kernel's to follow, with its own rule.
+ */
+int followLinks(std::string& ioPath) {
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
         struct stat info {};
-        if (lstat(inPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return inPath;
+        if (lstat(ioPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        if (!kernelFollows(ioPath, info)) return EACCES;
         char link[PATH_MAX];
-        const ssize_t length = readlink(inPath.c_str(), link, sizeof link);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return inPath;
+        const ssize_t length = readlink(ioPath.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return 0;
         const std::string target(link, static_cast<size_t>(length));
-        inPath = target[0] == '/' ? target : folderOf(inPath) + "/" + target;
+        ioPath = target[0] == '/' ? target : folderOf(ioPath) + "/" + target;
     }
-    return inPath;  // a loop: the open reports it
+    return 0;  // a loop: the open reports it
 }
+
+/**
+ * Why a rename over inTarget (its stat in inInfo) would be refused, or "": in a sticky folder only
+ * the file's owner, the folder's owner or a privileged process may replace a file (root is taken
+ * for one).
+ */
+std::string replaceRefused(const std::string& inTarget, const struct stat& inInfo) {
+    struct stat folder {};
+    const uid_t self = geteuid();
+    if (self == 0 || stat(folderOf(inTarget).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return "";
+    if (inInfo.st_uid == self || folder.st_uid == self) return "";
+    return "\"" + inTarget + "\" belongs to another user, in a folder that lets only a file's owner replace it";
+}
+
+/** inMode's group bits cut to what everyone else may do: for a group that is not the target's. */
+mode_t withoutGroupGrants(mode_t inMode) { return (inMode & ~mode_t(070)) | (inMode & 070 & ((inMode & 07) << 3)); }
 
 uint64_t uniqueNumber() {
     static std::atomic<uint64_t> counter{0};
@@ -171,6 +204,7 @@ struct OutputFile::Paths {
     int holder = -1;        // the written file, open until it has replaced the target: it holds the lock
     bool replacing = false; // false when the target is written directly
     mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
+    gid_t finalGroup = static_cast<gid_t>(-1);  // the target's group, kept where the exporter may
     bool writeback = false; // the written file's bytes are handed to the disk as they come
     off_t given = 0;        // bytes given to the file
     off_t handedOver = 0;   // of those, the bytes flushed and being written to disk
@@ -184,9 +218,11 @@ OutputFile::~OutputFile() { discard(); }
 int OutputFile::open(const char16_t* inTarget) {
     Paths& paths = *m_paths;
     m_reason.clear();
+    m_refusal.clear();
     const std::string name = utf16ToUtf8(std::u16string_view(inTarget));
     if (name.empty()) return failed(ENOENT);
-    paths.target = followLinks(name);
+    paths.target = name;
+    if (const int refused = followLinks(paths.target)) return failed(refused);
 
     struct stat info {};
     const bool exists = stat(paths.target.c_str(), &info) == 0;
@@ -205,7 +241,15 @@ int OutputFile::open(const char16_t* inTarget) {
         const int probe = ::open(paths.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (probe < 0) return failed(errno);
         ::close(probe);
-        paths.finalMode = info.st_mode & 07777;
+        // And where the rename will fail, before anything is written.
+        m_refusal = replaceRefused(paths.target, info);
+        if (!m_refusal.empty()) {
+            m_reason = m_refusal;
+            return EPERM;
+        }
+        // Never the set-user-ID, set-group-ID and sticky bits: a document is no program.
+        paths.finalMode = info.st_mode & 0777;
+        paths.finalGroup = info.st_gid;
     } else if (paths.target.back() == '/') {
         return failed(EISDIR);  // a new file cannot be named like a folder
     } else {
@@ -318,7 +362,16 @@ OutputFile::CommitResult OutputFile::commit() {
     if (std::fflush(m_file) != 0) return failure(Commit::Incomplete, "fflush", errno);
     // Devices and pipes written directly have nothing to sync and keep their mode.
     int modeError = 0;
-    if (paths.replacing && fchmod(fileno(m_file), paths.finalMode) != 0) modeError = errno;
+    if (paths.replacing) {
+        // The group first (a change of group may clear mode bits). Where it cannot be kept, the
+        // group the file has gets no more than the target's group and everyone else had.
+        mode_t mode = paths.finalMode;
+        struct stat written {};
+        if (paths.finalGroup != static_cast<gid_t>(-1) && fstat(fileno(m_file), &written) == 0 &&
+            written.st_gid != paths.finalGroup && fchown(fileno(m_file), static_cast<uid_t>(-1), paths.finalGroup) != 0)
+            mode = withoutGroupGrants(mode);
+        if (fchmod(fileno(m_file), mode) != 0) modeError = errno;
+    }
     if (paths.replacing) {
         int error = m_seam != nullptr ? m_seam->step(OutputStep::Sync, paths.written) : 0;
         if (error == 0 && fsync(fileno(m_file)) != 0) error = errno;

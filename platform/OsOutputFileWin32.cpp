@@ -205,6 +205,7 @@ int OutputFile::open(const char16_t* inTarget) {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
     Paths& paths = *m_paths;
     m_reason.clear();
+    m_refusal.clear();
     const auto noteCall = [&](const char* inCall, const std::wstring& inPath) {
         if (m_seam != nullptr) m_seam->call(inCall, toUtf8(inPath));
     };
