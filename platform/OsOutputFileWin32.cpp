@@ -66,57 +66,82 @@ const wchar_t* deviceNamed(const std::wstring& inName) {
     static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
     for (const wchar_t* device : kDevices)
         if (stem == device) return device;
-    // COM1 to COM9 and LPT1 to LPT9, and with the superscript digits 1, 2 and 3.
-    static const wchar_t* const kNumbered[] = {L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7",
-                                               L"COM8", L"COM9", L"COM\x00b9", L"COM\x00b2", L"COM\x00b3",
-                                               L"LPT1", L"LPT2", L"LPT3", L"LPT4", L"LPT5", L"LPT6", L"LPT7",
-                                               L"LPT8", L"LPT9", L"LPT\x00b9", L"LPT\x00b2", L"LPT\x00b3"};
+    // COM0 to COM9 and LPT0 to LPT9, and with the superscript digits 1, 2 and 3.
+    static const wchar_t* const kNumbered[] = {
+        L"COM0", L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6", L"COM7", L"COM8", L"COM9",
+        L"COM\x00b9", L"COM\x00b2", L"COM\x00b3",
+        L"LPT0", L"LPT1", L"LPT2", L"LPT3", L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9",
+        L"LPT\x00b9", L"LPT\x00b2", L"LPT\x00b3"};
     for (const wchar_t* device : kNumbered)
         if (stem == device) return device;
     return nullptr;
 }
 
-/**
- * 0 when Windows stores inPath's last part as given; else the error number of a plain open of it
- * (EINVAL, as the C runtime gives for ERROR_INVALID_NAME), with outRefusal saying why where such an
- * open would not fail but write elsewhere: a device, or the name without its trailing dots and
- * spaces. A path the caller gave in the \\?\ or \\.\ form is taken as spelt: only the characters
- * and the length count.
- */
-int checkLastPart(const std::wstring& inPath, std::string& outRefusal) {
-    const std::wstring name = inPath.substr(lastPartAt(inPath));
-    if (name.empty() || name == L"." || name == L"..") return 0;  // the folder itself: the open says what it is
-    for (wchar_t unit : name)
+/** EINVAL, as the C runtime gives for ERROR_INVALID_NAME, where no file can have inName: a reserved character or more than 255 units. */
+int checkCharacters(const std::wstring& inName) {
+    for (wchar_t unit : inName)
         if (unit < 32 || std::wstring_view(L"<>:\"|?*").find(unit) != std::wstring_view::npos) return EINVAL;
-    if (name.size() > kMaxNameUnits) return EINVAL;
-    if (startsWith(inPath, L"\\\\?\\") || startsWith(inPath, L"\\\\.\\")) return 0;
-    if (name.back() == L'.' || name.back() == L' ') {
-        outRefusal = "\"" + toUtf8(name) + "\" ends in a dot or a space, which Windows drops from a file name";
-        return EINVAL;
-    }
-    if (const wchar_t* device = deviceNamed(name)) {
-        outRefusal = "\"" + toUtf8(name) + "\" names the Windows device " + toUtf8(device);
-        return EINVAL;
-    }
-    return 0;
+    return inName.size() > kMaxNameUnits ? EINVAL : 0;
 }
 
-/**
- * inPath as the system calls get it: in the \\?\ form of its full path when that path, or the
- * path of a temporary beside it, is too long for MAX_PATH; as given otherwise.
- */
-std::wstring systemForm(const std::wstring& inPath) {
-    if (startsWith(inPath, L"\\\\?\\") || startsWith(inPath, L"\\\\.\\")) return inPath;
+/** inPath made whole as Windows makes it before it opens it (GetFullPathNameW); inPath where it cannot. */
+std::wstring fullPathOf(const std::wstring& inPath) {
     const DWORD size = GetFullPathNameW(inPath.c_str(), 0, nullptr, nullptr);
     if (size == 0) return inPath;
     std::wstring full(size, L'\0');
     const DWORD length = GetFullPathNameW(inPath.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size) return inPath;
     full.resize(length);
-    const size_t folderLength = lastPartAt(full);
-    if (full.size() < MAX_PATH && folderLength + kTemporaryNameLength < MAX_PATH) return inPath;
-    if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
-    return L"\\\\?\\" + full;
+    return full;
+}
+
+/**
+ * inFull (a whole path) as the system calls get it: in its \\?\ form when it, or the path of a
+ * temporary beside it, is too long for MAX_PATH; as it is otherwise.
+ */
+std::wstring systemForm(const std::wstring& inFull, bool inDevicePath) {
+    const size_t folderLength = lastPartAt(inFull);
+    if (inFull.size() < MAX_PATH && folderLength + kTemporaryNameLength < MAX_PATH) return inFull;
+    if (inDevicePath) return L"\\\\?\\" + inFull.substr(4);           // \\.\C:\...
+    if (startsWith(inFull, L"\\\\")) return L"\\\\?\\UNC\\" + inFull.substr(2);  // \\server\share\...
+    return L"\\\\?\\" + inFull;
+}
+
+/**
+ * Reads inGiven as Windows will read it and sets outSystemForm to the path the calls get. Returns 0
+ * when the file it names is one Windows stores under that name; else the error number of a plain
+ * open of it (EINVAL), with outRefusal saying why where such an open would not fail but write
+ * elsewhere: a device, or the name without its trailing dots and spaces.
+ *
+ * Windows first makes the path whole (the current folder, "." and "..", trailing dots and spaces of
+ * each part) and opens what that names: so the last part of the whole path must be a good name as
+ * well as the last part given ("CON\." names CON). \\.\ paths are made whole too, but their last
+ * part is no device; only \\?\ paths reach the file system as spelt, and only their characters
+ * and length count.
+ */
+int checkTarget(const std::wstring& inGiven, std::wstring& outSystemForm, std::string& outRefusal) {
+    const std::wstring given = inGiven.substr(lastPartAt(inGiven));
+    if (startsWith(inGiven, L"\\\\?\\")) {
+        outSystemForm = inGiven;
+        return checkCharacters(given);
+    }
+    const bool devicePath = startsWith(inGiven, L"\\\\.\\");
+    const auto refuse = [&](const std::wstring& inName, const std::string& inWhy) {
+        outRefusal = "\"" + toUtf8(inName) + "\" " + inWhy;
+        return EINVAL;
+    };
+    const bool givenIsAName = !given.empty() && given != L"." && given != L"..";
+    if (givenIsAName && checkCharacters(given) == 0 && (given.back() == L'.' || given.back() == L' '))
+        return refuse(given, "ends in a dot or a space, which Windows drops from a file name");
+    if (givenIsAName && !devicePath)
+        if (const wchar_t* device = deviceNamed(given)) return refuse(given, "names the Windows device " + toUtf8(device));
+    const std::wstring full = fullPathOf(inGiven);
+    const std::wstring name = full.substr(lastPartAt(full));
+    if (const int invalid = checkCharacters(name)) return invalid;
+    if (!devicePath && !name.empty())
+        if (const wchar_t* device = deviceNamed(name)) return refuse(name, "names the Windows device " + toUtf8(device));
+    outSystemForm = systemForm(full, devicePath);
+    return 0;
 }
 
 /** The C runtime's errno for a system error, as its own open reports it. */
@@ -211,12 +236,11 @@ int OutputFile::open(const char16_t* inTarget) {
     };
     paths.given = reinterpret_cast<const wchar_t*>(inTarget);
     if (paths.given.empty()) return failed(ENOENT);
-    if (const int refused = checkLastPart(paths.given, m_refusal)) {
+    if (const int refused = checkTarget(paths.given, paths.target, m_refusal)) {
         if (m_refusal.empty()) return failed(refused);
         m_reason = m_refusal;
         return refused;
     }
-    paths.target = systemForm(paths.given);
 
     noteCall("GetFileAttributesW", paths.target);
     const DWORD attributes = GetFileAttributesW(paths.target.c_str());

@@ -1,9 +1,14 @@
 // Exports killed at random moments, as when the host crashes or a user ends it: the target is
 // always a whole document (the older one or the new one), a killed export leaves at most its own
-// temporary, and the next export into the folder removes it, so that once it has run nothing but
-// the document is left. Two processes exporting into one folder at once both succeed: neither takes
-// the other's temporary for a leftover. Each kind of temporary of the platform is tried.
+// temporary, and an export into the folder removes it once no one has written it for a day (a
+// live writer whose lock is not seen writes continuously), so that then nothing but the document
+// is left. Two processes exporting into one folder at once both succeed: neither takes the other's
+// temporary for a leftover. Each kind of temporary of the platform is tried.
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "LmxDocumentReader.h"
+#include "OsLeftoverTemporaries.h"
 #include "ChildProcess.h"
 #include "TemporaryKinds.h"
 #include "TestFolder.h"
@@ -34,6 +40,28 @@ constexpr int kTriangles = 600000;
 constexpr int kKills = 8;
 
 std::string childProgram() { return LmxTest::builtProgram(LMX_EXPORT_CHILD); }
+
+/** Makes the file at inPath look last written two days ago, older than any live temporary. */
+void ageByTwoDays(const fs::path& inPath) {
+    constexpr std::chrono::hours kAge{48};
+#if defined(_WIN32)
+    // The C runtime's own way fails on a hidden file (Wine hides names that begin with a dot).
+    const HANDLE file = CreateFileW(inPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER when{};
+    when.LowPart = now.dwLowDateTime;
+    when.HighPart = now.dwHighDateTime;
+    when.QuadPart -= static_cast<ULONGLONG>(kAge.count()) * 3600ull * 10000000ull;
+    const FILETIME written{when.LowPart, when.HighPart};
+    EXPECT_NE(SetFileTime(file, nullptr, nullptr, &written), FALSE);
+    CloseHandle(file);
+#else
+    fs::last_write_time(inPath, fs::file_time_type::clock::now() - kAge);
+#endif
+}
 
 /** A running export into inTarget, started once the child has collected its scene. */
 struct Export {
@@ -76,7 +104,7 @@ protected:
 
 }  // namespace
 
-TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
+TEST_P(ExportKill, AKilledExportLeavesAtMostItsTemporaryUntilItIsOld) {
     const std::string target = folder.file("model.lmx");
     // One whole export first: the document to compare with, and how long writing it takes.
     double writing = 0;
@@ -93,9 +121,8 @@ TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, 1.2 * writing);
-    std::set<std::string> seen;
     int leftAFile = 0;
-    size_t mostFiles = 0;
+    size_t before = 0;
     uintmax_t mostBytes = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill));
@@ -108,14 +135,17 @@ TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
         EXPECT_NO_THROW(EXPECT_EQ(polygonsOf(target), polygons)) << "the target is not a whole document";
         uintmax_t bytes = 0;
         const std::vector<std::string> left = leftovers("model.lmx", bytes);
-        // The earlier kills' leftovers went at this export's open; its own may stay until the next.
-        EXPECT_LE(left.size(), 1u);
-        bool newOne = false;
-        for (const std::string& name : left) newOne |= seen.insert(name).second;
-        leftAFile += newOne ? 1 : 0;
-        mostFiles = std::max(mostFiles, left.size());
+        // The earlier kills' temporaries are too fresh to go; this one added its own at most.
+        EXPECT_LE(left.size(), before + 1);
+        EXPECT_GE(left.size(), before);
+        for (const std::string& name : left) EXPECT_TRUE(LmxOs::isTemporaryName(name.c_str())) << name;
+        leftAFile += left.size() > before ? 1 : 0;
+        before = left.size();
         mostBytes = std::max(mostBytes, bytes);
     }
+    // A day later they are leftovers: the next export removes every one.
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        if (entry.path().filename() != "model.lmx") ageByTwoDays(entry.path());
     {
         Export last(target, named());
         EXPECT_EQ(last.child.wait(), 0);
@@ -124,9 +154,9 @@ TEST_P(ExportKill, AKilledExportLeavesNothingOnceTheNextOneHasRun) {
     const size_t finallyLeft = leftovers("model.lmx", bytes).size();
     EXPECT_EQ(finallyLeft, 0u);
     EXPECT_EQ(polygonsOf(target), polygons);
-    std::printf("%d exports killed within %.2f s of writing: %d left a file, at most %zu files (%ju bytes) at once, "
-                "%zu after one more export\n",
-                kKills, writing, leftAFile, mostFiles, mostBytes, finallyLeft);
+    std::printf("%d exports killed within %.2f s of writing: %d left a file (%ju bytes at most in all), "
+                "%zu left once they were old and one more export ran\n",
+                kKills, writing, leftAFile, mostBytes, finallyLeft);
 }
 
 TEST_P(ExportKill, TwoProcessesExportingIntoOneFolderKeepTheirTemporaries) {

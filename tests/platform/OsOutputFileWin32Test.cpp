@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -62,30 +63,74 @@ std::string unixPathOf(const std::wstring& inPath) {
     return result;
 }
 
-/**
- * Makes inLink a symbolic link to inTarget (a name in the same folder): on Windows an NTFS link
- * (which needs developer mode or the privilege), under Wine a Unix link, which Wine shows as a
- * plain file. False when neither can be made.
- */
-bool makeSymbolicLink(const std::wstring& inLink, const std::wstring& inTarget) {
-    const std::string unixLink = unixPathOf(inLink);
-    if (unixLink.empty())
-        return CreateSymbolicLinkW(inLink.c_str(), inTarget.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != FALSE;
-    // Wine runs a Unix program started by its Unix path.
-    std::wstring command = L"/bin/ln -s " + inTarget + L" " + std::wstring(unixLink.begin(), unixLink.end());
+/** Wine: runs inCommand, a Unix program by its path and its arguments, and waits until inDone says it has run. */
+bool runUnix(std::wstring inCommand, const std::function<bool()>& inDone) {
+    const std::wstring program = L"Z:" + inCommand.substr(0, inCommand.find(L' '));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(program.c_str(), inCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // Wine's handle of a Unix process does not wait for it: the link shows when it is made.
+    // Wine's handle of a Unix process does not wait for it: what it does shows when it is done.
     for (int wait = 0; wait < 300; ++wait) {
-        if (GetFileAttributesW(inLink.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        if (inDone()) return true;
         Sleep(100);
     }
     return false;
+}
+
+/**
+ * A symbolic link to a name in its folder, while the object lives: on Windows an NTFS link (which
+ * needs developer mode or the privilege), under Wine a Unix link, which Wine shows as a plain
+ * file and which only a Unix program can remove (Wine would delete the file it names).
+ */
+class SymbolicLink {
+public:
+    SymbolicLink(const std::wstring& inLink, const std::wstring& inTarget) : m_link(inLink), m_unix(unixPathOf(inLink)) {
+        const auto there = [&] { return GetFileAttributesW(m_link.c_str()) != INVALID_FILE_ATTRIBUTES; };
+        if (m_unix.empty())
+            m_made = CreateSymbolicLinkW(inLink.c_str(), inTarget.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != FALSE;
+        else
+            m_made = runUnix(L"/bin/ln -s " + inTarget + L" " + std::wstring(m_unix.begin(), m_unix.end()), there);
+    }
+    ~SymbolicLink() {
+        if (!m_made) return;
+        if (m_unix.empty()) {
+            DeleteFileW(m_link.c_str());
+            return;
+        }
+        WIN32_FIND_DATAW found{};
+        runUnix(L"/bin/rm -f " + std::wstring(m_unix.begin(), m_unix.end()), [&] {
+            const HANDLE search = FindFirstFileW(m_link.c_str(), &found);
+            if (search == INVALID_HANDLE_VALUE) return true;
+            FindClose(search);
+            return false;
+        });
+    }
+    SymbolicLink(const SymbolicLink&) = delete;
+    SymbolicLink& operator=(const SymbolicLink&) = delete;
+    bool made() const { return m_made; }
+
+private:
+    std::wstring m_link;
+    std::string m_unix;
+    bool m_made = false;
+};
+
+/** The names of the files (not folders) in inFolder, however long its path. */
+std::set<std::string> filesIn(const std::string& inFolder) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((L"\\\\?\\" + wide(inFolder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.insert(LmxOs::utf16ToUtf8(reinterpret_cast<const char16_t*>(found.cFileName)));
+    } while (FindNextFileW(search, &found) != FALSE);
+    FindClose(search);
+    return names;
 }
 
 const char* const kNamesDevice = "\" names the Windows device ";
@@ -262,11 +307,9 @@ TEST_P(OutputFileWin32, TheLastPartIsCheckedAsTheSystemWillReadTheName) {
         EXPECT_EQ(writeWhole(at + "\\plain.lmx\\.", "plain"), "") << at.size();
         EXPECT_EQ(readBytes(at + "\\plain.lmx"), "plain");
     }
-    EXPECT_TRUE(seam.created().size() == 2u);
-    std::set<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(m_folder.path()))
-        if (!entry.is_directory()) left.insert(utf8Of(entry.path().filename()));
-    EXPECT_EQ(left, std::set<std::string>{"plain.lmx"});
+    EXPECT_EQ(seam.created().size(), 2u);
+    EXPECT_EQ(filesIn(root), std::set<std::string>{"plain.lmx"});
+    EXPECT_EQ(filesIn(deep), std::set<std::string>{"plain.lmx"});
 }
 
 // A \\.\ path is made whole by Windows as any other (a trailing dot or space dropped, ".." taken
@@ -339,7 +382,8 @@ TEST_P(OutputFileWin32, ALinkNamedLikeATemporaryStaysAndSoDoesWhatItNames) {
     writeBytes(path("important.txt"), "user's");
     age(path("important.txt"), kLongAgo);
     const std::string link = temporaryName();
-    if (!makeSymbolicLink(wide(path(link)), L"important.txt"))
+    const SymbolicLink planted(wide(path(link)), L"important.txt");
+    if (!planted.made())
         GTEST_SKIP() << "no symbolic link can be made here (Windows: needs developer mode or the privilege)";
     EXPECT_EQ(writeWhole(path("scene.lmx"), "document"), "");
     EXPECT_EQ(readBytes(path("important.txt")), "user's");
