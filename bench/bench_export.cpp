@@ -1,13 +1,15 @@
-// The export of a 16M-triangle scene (pulling every point and polygon through the storage's
-// callbacks and writing the document) against writing as many bytes with plain fwrite in the same
-// folder. Collection is not timed. Medians of a few runs in one process.
+// The export of a 16M- and a 64M-triangle scene (pulling every point and polygon through the
+// storage's callbacks and writing the document) against writing as many bytes with plain fwrite in
+// the same folder, side by side: each run exports, then writes the same bytes. Collection is not
+// timed. Medians of a few runs in one process.
 //
-//   bench_export [folder] [runs] [millions of triangles]
+//   bench_export [folder] [runs] [millions of triangles ...]      (default: 16 64)
 //
-// Prints "name: value" lines; export_vs_fwrite is the ratio of the two medians. The export syncs
-// its file before putting it in place, so export_vs_fwrite_fsync compares it with an fwrite that
-// is flushed and synced too. export_to_null_s is the same export sequence into a stream that drops
-// the bytes: the time of pulling and encoding alone, steadier than the file figures on a busy disk.
+// Prints "name: value" lines for each size, the names ending in the size ("export_s_16M");
+// export_vs_fwrite is the ratio of the two medians. The export syncs its file before putting it in
+// place, so export_vs_fwrite_fsync compares it with an fwrite that is flushed and synced too.
+// export_to_null_s is the same export sequence into a stream that drops the bytes: the time of
+// pulling and encoding alone, steadier than the file figures on a busy disk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,7 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-uint32_t g_side = 2828;  // g_side x g_side quads: 15,994,368 triangles, 8,000,841 vertices
+uint32_t g_side = 2828;  // g_side x g_side quads: 2 g_side^2 triangles (16M for 2828)
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -110,14 +112,13 @@ double timeExportToNull(XCRevitExtStorage& storage) {
     return seconds(start);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    if (argc > 3) g_side = static_cast<uint32_t>(std::lround(std::sqrt(std::max(0.001, std::atof(argv[3])) * 1e6 / 2.0)));
-    const std::string target = (folder / "bench_export.lmx").string();
-    const std::string plain = (folder / "bench_export.fwrite").string();
+/** Collects about inMillions million triangles, times the export against fwrite and prints the figures. */
+int benchSize(const std::filesystem::path& inFolder, int inRuns, double inMillions) {
+    g_side = static_cast<uint32_t>(std::lround(std::sqrt(std::max(0.001, inMillions) * 1e6 / 2.0)));
+    const std::string target = (inFolder / "bench_export.lmx").string();
+    const std::string plain = (inFolder / "bench_export.fwrite").string();
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%gM", inMillions);
 
     LmxExporter exporter;
     const Clock::time_point collectStart = Clock::now();
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     // The exporter's storage, for the export to a null stream; Export itself goes through it too.
     XCRevitExtStorage& storage = exporter.storage();
     uintmax_t bytes = 0;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < inRuns; ++run) {
         const Clock::time_point start = Clock::now();
         if (!exporter.Export(target.c_str())) {
             std::fprintf(stderr, "bench_export: the export failed\n");
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
         }
         exportTimes.push_back(seconds(start));
         bytes = std::filesystem::file_size(target);
-        fwriteTimes.push_back(timeFwrite(plain, bytes, false));
         fwriteSyncTimes.push_back(timeFwrite(plain, bytes, true));
+        fwriteTimes.push_back(timeFwrite(plain, bytes, false));
         nullTimes.push_back(timeExportToNull(storage));
     }
     std::filesystem::remove(target);
@@ -146,17 +147,31 @@ int main(int argc, char** argv) {
     const double exportMedian = median(exportTimes);
     const double fwriteMedian = median(fwriteTimes);
     const double fwriteSyncMedian = median(fwriteSyncTimes);
-    std::printf("triangles: %u\n", exporter.storage().scene().faceCount());
-    std::printf("vertices: %u\n", exporter.storage().scene().vertexCount());
-    std::printf("document_bytes: %ju\n", bytes);
+    std::printf("triangles%s: %u\n", suffix, exporter.storage().scene().faceCount());
+    std::printf("vertices%s: %u\n", suffix, exporter.storage().scene().vertexCount());
+    std::printf("document_bytes%s: %ju\n", suffix, bytes);
+    std::printf("collect_s%s: %.3f\n", suffix, collectTime);
+    std::printf("export_s%s: %.3f\n", suffix, exportMedian);
+    std::printf("fwrite_s%s: %.3f\n", suffix, fwriteMedian);
+    std::printf("fwrite_fsync_s%s: %.3f\n", suffix, fwriteSyncMedian);
+    std::printf("export_to_null_s%s: %.3f\n", suffix, median(nullTimes));
+    std::printf("export_vs_fwrite%s: %.2f\n", suffix, exportMedian / fwriteMedian);
+    std::printf("export_vs_fwrite_fsync%s: %.2f\n", suffix, exportMedian / fwriteSyncMedian);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::vector<double> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+    if (sizes.empty()) sizes = {16, 64};
     std::printf("runs: %d\n", runs);
     std::printf("write_piece_bytes: %zu\n", KrLmx::CLmxByteWriter::kCapacity);
-    std::printf("collect_s: %.3f\n", collectTime);
-    std::printf("export_s: %.3f\n", exportMedian);
-    std::printf("fwrite_s: %.3f\n", fwriteMedian);
-    std::printf("fwrite_fsync_s: %.3f\n", fwriteSyncMedian);
-    std::printf("export_to_null_s: %.3f\n", median(nullTimes));
-    std::printf("export_vs_fwrite: %.2f\n", exportMedian / fwriteMedian);
-    std::printf("export_vs_fwrite_fsync: %.2f\n", exportMedian / fwriteSyncMedian);
+    for (const double millions : sizes)
+        if (const int failed = benchSize(folder, runs, millions)) return failed;
     return 0;
 }

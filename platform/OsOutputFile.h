@@ -78,6 +78,10 @@ public:
      */
     bool write(const void* inData, size_t inLength);
     static constexpr size_t kWritebackStep = size_t(8) << 20;
+    // The most one system write is given. Larger writes let the system take large page-cache
+    // pages for the file, which measured from as fast to ten times slower (a 16M-triangle export:
+    // 0.3 s or 1.5 s), where 256 KiB writes took the same time every run.
+    static constexpr size_t kSystemWriteBytes = 256 * 1024;
 
     enum class Commit {
         Done,         // the target now holds the written bytes

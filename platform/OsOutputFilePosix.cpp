@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -240,6 +241,10 @@ int OutputFile::open(const char16_t* inTarget) {
         // Fail where a plain open would, without truncating anything.
         const int probe = ::open(paths.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (probe < 0) return failed(errno);
+        // A plain write lets go of the old contents before it writes the new; the replace keeps
+        // the old file until the rename, so its cached pages are let go here, and a large
+        // document needs no more memory than a plain write of it would. The file stays as it is.
+        (void)posix_fadvise(probe, 0, 0, POSIX_FADV_DONTNEED);
         ::close(probe);
         // And where the rename will fail, before anything is written.
         m_refusal = replaceRefused(paths.target, info);
@@ -294,7 +299,7 @@ int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
         if (const int error = m_seam->step(OutputStep::Write, m_paths->written)) return error;
     const int fd = fileno(m_file);
     while (inLength > 0) {
-        const ssize_t written = ::write(fd, inData, inLength);
+        const ssize_t written = ::write(fd, inData, std::min(inLength, kSystemWriteBytes));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return written < 0 ? errno : EIO;
         inData += written;

@@ -10,6 +10,7 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -330,9 +331,14 @@ int OutputFile::open(const char16_t* inTarget) {
 int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
     if (m_seam != nullptr)
         if (const int error = m_seam->step(OutputStep::Write, m_paths->written)) return error;
-    errno = 0;
-    if (std::fwrite(inData, 1, inLength, m_file) == inLength) return 0;
-    return errno != 0 ? errno : EIO;
+    while (inLength > 0) {
+        const size_t piece = std::min(inLength, kSystemWriteBytes);
+        errno = 0;
+        if (std::fwrite(inData, 1, piece, m_file) != piece) return errno != 0 ? errno : EIO;
+        inData += piece;
+        inLength -= piece;
+    }
+    return 0;
 }
 
 bool OutputFile::wrote(size_t) { return true; }
