@@ -7,14 +7,14 @@
 // (permissions, links, devices) is the OS layer's (platform/OsOutputFile.h).
 //
 // Opening. The UTF-8 name goes to UTF-16, so ill-formed bytes open as U+FFFD. Failures throw
-// std::runtime_error with "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb
-// permission - _wfopen_s returned error: <number>" (2 for a missing folder), the number a plain
-// "wb" open would give. A target that such an open could not write (a folder, a file without write
-// access) fails the same way, and so does a folder that allows no new file, even if the target
-// itself is writable. A name that such an open would take for something else (on Windows a device
-// such as "nul.lmx", or a name whose trailing dots or spaces Windows drops) fails with
-// "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - " and the
-// reason, before anything is written.
+// "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s
+// returned error: <number>" (2 for a missing folder), the number a plain "wb" open would give. A
+// target that such an open could not write (a folder, a file without write access) fails the same
+// way, and so does a folder that allows no new file, even if the target itself is writable. A
+// target that such an open would write but the output could not (on Windows a name it would take
+// for a device, such as "nul.lmx", or one whose trailing dots or spaces Windows drops; on POSIX
+// another user's file in a sticky folder) fails with "CLmxFileWriteStream::CLmxFileWriteStream:
+// Unable to open file with wb permission - " and the OS layer's refusal, before anything is written.
 //
 // Writing. write() never throws. The bytes reach the file on a writer thread of the OS layer's
 // while the document library encodes the next ones, so a write that came up short is found at a

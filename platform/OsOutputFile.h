@@ -1,31 +1,47 @@
-// The output file of an export: a new file in the target's folder, written through a C stream and
-// put in place of the target only once it is complete. Until then, and after any failure, the
-// target stays exactly as it was and the new file is removed.
+// The output file of an export: a new file in the target's folder, put in place of the target
+// only once it is complete. Until then, and after any failure, the target stays exactly as it was
+// and the new file is removed.
+//
+// Writing. write() copies the bytes into one of a few buffers (a few MiB in all), and a writer
+// thread of the output's own gives them to the system while the caller produces the next ones
+// (OsWriteBehind.h); commit() waits for it, then syncs and replaces. A write that fails is found
+// by the caller at a later write() or at commit(), which fail from then on.
 //
 // Temporaries. The file written has a short name of its own, ".lmx-" and 16 hex digits and ".tmp",
 // whatever the target's length. Each open first removes from the folder the temporaries of that
-// pattern that no live export holds (left by a process killed while exporting), and nothing else:
-// the writer of a temporary holds it from its creation until it has replaced the target, and the
-// removal takes only files no one holds (OsLeftoverTemporaries.h).
+// pattern that are surely left over (by a process killed while exporting): no one holds them and
+// no one has written them for a day (OsLeftoverTemporaries.h). The writer of a temporary holds it
+// from its creation until it has replaced the target. A folder whose writers' locks this process
+// cannot see (a network folder without coherent locks, writers on another system) keeps a killed
+// export's temporary for a day, never losing a live one.
 //
 // POSIX: the new file is created with mode 0600, so that no one else can read it while it is
-//   written; just before the rename it gets the target's mode, or for a new target that of a plain
-//   open (0666 less the umask). On Linux it has no name at all while it is written (O_TMPFILE): a
+//   written; just before the rename it gets the target's mode (without set-user-ID, set-group-ID
+//   and sticky bits) and group, or for a new target the mode of a plain open (0666 less the umask).
+//   Where the exporter may not give it the target's group, its group bits are cut to what others
+//   may do. It cannot keep the target's owner (the exporter owns it) or its other hard links (they
+//   keep the old contents). On Linux it has no name at all while it is written (O_TMPFILE): a
 //   process killed then leaves nothing behind; once complete it is linked under a temporary's name
 //   and renamed over the target. Where the file system has no unnamed files it is named from the
-//   start. The writer holds a flock on it throughout. Symbolic links are followed: the file they
-//   name is replaced. A target that exists but is no regular file (a device, a pipe) is written
-//   directly. Error numbers are errno values.
+//   start. The writer holds a flock on it throughout. Symbolic links are followed where the kernel
+//   would follow them for a plain open (fs.protected_symlinks: in a sticky folder open to all, only
+//   the follower's own link or the folder owner's), and the file they name is replaced; another
+//   link fails with EACCES. Another user's file in a sticky folder, which the rename could not
+//   replace, is refused at the open (EPERM). A target that exists but is no regular file (a device,
+//   a pipe) is written directly. Error numbers are errno values.
 // Win32: the new file is opened with no sharing but delete, so no one else reads or writes it, and
 //   marked for deletion until it is complete: a process killed leaves nothing behind. It is flushed
 //   to disk (FlushFileBuffers) and moved over the target with MoveFileExW(MOVEFILE_REPLACE_EXISTING
-//   | MOVEFILE_WRITE_THROUGH) while still held, and takes the access rules of its folder. Names that
-//   Windows would not store as given are refused before anything is written: a device name (NUL,
-//   COM1, "nul.txt"), a name ending in a dot or a space, a reserved character, a last part longer
-//   than 255 units. A path too long for MAX_PATH, or whose temporary would be, reaches the system in
-//   its \\?\ form, so that a host that is not long-path aware can still write it. A target that
-//   exists and is no disk file (a device the system reports attributes for) is written directly.
-//   Open errors are the C runtime's errno values, replace errors GetLastError codes.
+//   | MOVEFILE_WRITE_THROUGH) while still held, and takes the access rules of its folder. The path
+//   is read as Windows reads it: made whole first (GetFullPathNameW: the current folder, "." and
+//   "..", trailing dots and spaces), \\.\ paths too; only \\?\ paths are taken as spelt. Names that
+//   Windows would not store as given are refused before anything is written, in the last part given
+//   and in the last part of the whole path: a device name (NUL, COM0 to COM9, "nul.txt", "CON\."),
+//   a name ending in a dot or a space, a reserved character, a last part longer than 255 units. A
+//   path too long for MAX_PATH, or whose temporary would be, reaches the system in its \\?\ form, so
+//   that a host that is not long-path aware can still write it. A target that exists and is no disk
+//   file (a device the system reports attributes for) is written directly. Open errors are the C
+//   runtime's errno values, replace errors GetLastError codes.
 #pragma once
 
 #include <cstdio>
@@ -77,7 +93,8 @@ public:
      * given since are dropped, nothing more reaches the file, and commit() fails.
      */
     bool write(const void* inData, size_t inLength);
-    static constexpr size_t kWritebackStep = size_t(8) << 20;
+    // 4 MiB steps measured faster than 8 MiB ones (and than 2, 32 or none) at 64M triangles.
+    static constexpr size_t kWritebackStep = size_t(4) << 20;
     // The most one system write is given. Larger writes let the system take large page-cache
     // pages for the file, which measured from as fast to ten times slower (a 16M-triangle export:
     // 0.3 s or 1.5 s), where 256 KiB writes took the same time every run.

@@ -144,7 +144,7 @@ TEST_F(FileWriteStream, AShortWriteIsPrintedOnceAndFailsFinish) {
             for (int i = 0; i < 4; ++i) stream.write(piece.data(), piece.size());
             // The thread may still be at the failed write: the ones after it go nowhere. Less than a
             // buffer in all, so that a failure at finish() stays there.
-            for (int i = 0; i < 2000 && !stream.hasWriteFailed(); ++i) {
+            for (size_t i = 0; i + 1 < piece.size() / 1000 && !stream.hasWriteFailed(); ++i) {
                 stream.write(piece.data(), 1000);
                 if (c.foundBeforeFinish) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
