@@ -18,8 +18,7 @@ function(lmx_add_gtest name)
     add_executable(${name} ${ARG_SOURCES} ${ARG_POSIX_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} lmx_test_common GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    LMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LMX_SHARED_DIR="${LMX_SHARED_DIR}")
+  target_compile_definitions(${name} PRIVATE LMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
