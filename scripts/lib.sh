@@ -147,3 +147,4 @@ nuget_config() {
 </configuration>
 CONFIG
 }
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
