@@ -36,12 +36,12 @@ public sealed class PlugInHostSetUp : IDisposable
             ["liblmxexporter-".Length..];
         Directory.CreateDirectory(Current);
 
-        string feed = m_work["feed"];
-        Pack(Path.Combine(Checkout.Root, "host"), Version, Path.Combine(build, "host"), Path.Combine(winbuild, "bin"), feed);
+        var feed = new PackageFeed(m_work["feed"], "plug-in-host-packages");
+        feed.Pack(Version, Path.Combine(build, "host"), Path.Combine(winbuild, "bin"));
         // The second version: the same project, packed from a copy so that host/'s own build stays as it is.
         string nextProject = m_work["host-next"];
         CopyFolder(Path.Combine(Checkout.Root, "host"), nextProject, skip: ["bin", "obj"]);
-        Pack(nextProject, Next, Path.Combine(build, "tests/host/next"), Path.Combine(winbuild, "tests/host/next"), feed);
+        feed.Pack(Next, Path.Combine(build, "tests/host/next"), Path.Combine(winbuild, "tests/host/next"), nextProject);
         BuildAddIns(feed);
         PublishHosts();
         foreach (var (platform, tree, files) in new[]
@@ -105,36 +105,13 @@ public sealed class PlugInHostSetUp : IDisposable
         ("net48-no-copy", false, "net48", ["-p:LmxExporterCopyNativeLibrary=false"]),
     ];
 
-    // As scripts/pack.sh packs it, from the native files of both builds.
-    private static void Pack(string project, string version, string linuxNative, string windowsNative, string feed) =>
-        DotnetCli.Run("pack", Path.Combine(project, "LmxExporter.csproj"), "-c", "Release", "-o", feed, $"-p:LmxVersion={version}",
-            $"-p:LmxNativeDir={linuxNative}", $"-p:LmxWinNativeDir={windowsNative}");
-
-    private void BuildAddIns(string feed)
+    private void BuildAddIns(PackageFeed feed)
     {
-        string config = m_work["nuget.config"];
-        File.WriteAllText(config, $"""
-            <?xml version="1.0" encoding="utf-8"?>
-            <configuration>
-              <packageSources>
-                <clear />
-                <add key="fresh" value="{feed}" />
-                <add key="nuget.org" value="https://api.nuget.org/v3/index.json" />
-              </packageSources>
-            </configuration>
-            """);
-        // A packages folder of the tests' own, kept for what comes from nuget.org, from which any earlier
-        // LmxExporter package is removed: only the fresh ones can stand in.
-        string packages = Path.Combine(Checkout.Build, "plug-in-host-packages");
-        if (Directory.Exists(Path.Combine(packages, "lmxexporter")))
-        {
-            Directory.Delete(Path.Combine(packages, "lmxexporter"), recursive: true);
-        }
         Directory.CreateDirectory(AddIn(""));
         foreach (var (folder, next, framework, properties) in AddIns)
         {
             string[] package = [$"-p:LmxExporterVersion={(next ? Next : Version)}", .. properties];
-            DotnetCli.Run(["restore", AddInProject, "--configfile", config, "--packages", packages, .. package], TimeSpan.FromMinutes(10));
+            feed.Restore(AddInProject, package);
             string output = m_work["out"];
             DotnetCli.Run(["build", AddInProject, "-c", "Release", "--no-restore", "-f", framework, .. package, "-o", output],
                 TimeSpan.FromMinutes(10));

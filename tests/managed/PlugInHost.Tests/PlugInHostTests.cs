@@ -1,5 +1,3 @@
-using System.Text.Json;
-
 namespace PlugInHost.Tests;
 
 /// <summary>
@@ -88,34 +86,8 @@ public sealed class PlugInHostTests(PlugInHostSetUp setUp)
         string? failure = run.Succeeded ? null : $"the host failed: {run}";
         if (failure is null && !words.Contains("--expect-missing"))
         {
-            failure = documents.Select(NotTheAddInsScene).FirstOrDefault(f => f is not null);
+            failure = documents.Select(ConsumerDocument.Problem).FirstOrDefault(f => f is not null);
         }
-        if (windows)
-        {
-            Wine.Expect(failure, runtime);
-        }
-        else if (failure is not null)
-        {
-            Assert.Fail(failure);
-        }
-    }
-
-    /// <summary>Why the document does not read back as the add-in's scene (ConsumerScene), or null.</summary>
-    private static string? NotTheAddInsScene(string document)
-    {
-        JsonElement json;
-        try
-        {
-            json = DocumentJson.Summary(document);
-        }
-        catch (Exception unread)
-        {
-            return $"{document} does not read back: {unread.Message}";
-        }
-        bool scene = json.GetProperty("version").GetInt32() == 50
-            && DocumentJson.MaterialNames(json).SequenceEqual(["Stone", "Gl\u00e4s", "DEFAULT"])
-            && json.GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32() == 2
-            && json.GetProperty("cameras")[0].GetProperty("name").GetString() == "3D";
-        return scene ? null : $"{document} does not read back as the add-in's scene: {json}";
+        Wine.Expect(failure, platform, runtime);
     }
 }

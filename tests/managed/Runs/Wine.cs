@@ -62,6 +62,22 @@ public static class Wine
         Assert.Fail(failure);
     }
 
+    /// <summary>
+    /// On win-x64 (a run under Wine) as <see cref="Expect(string?, string)"/>; on any other platform
+    /// every failure fails the test.
+    /// </summary>
+    public static void Expect(string? failure, string platform, string runtime)
+    {
+        if (platform == "win-x64")
+        {
+            Expect(failure, runtime);
+        }
+        else if (failure is not null)
+        {
+            Assert.Fail(failure);
+        }
+    }
+
     private static Dictionary<string, string?> Settings(string extraOverrides) => new()
     {
         ["DISPLAY"] = null,
