@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine: CTest's emulator for the mingw preset, and the README's way to
-# run the Windows benchmarks (the managed tests do the same in tests/managed/Runs/Wine.cs).
+# run the Windows benchmarks; the managed tests run theirs through it too (tests/managed/Runs/Wine.cs).
 #   bash scripts/wine-run.sh PROGRAM.exe ARGUMENTS...
 #   LMX_WINEPREFIX    the Wine prefix (default: wineprefix/ in the Windows build, build-win/)
 #   LMX_WINE_TIMEOUT  seconds before the program is killed (default 300)

@@ -7,8 +7,8 @@ namespace PlugInHost.Tests;
 /// <summary>
 /// What the layouts use, made once for all of them: the package of this version and of a later one,
 /// the add-ins' build outputs each copied as it is into a folder of its own (the add-in folders), the
-/// host published for each platform and runtime, another product's files named as ours once were, a
-/// current folder elsewhere, and one Wine session.
+/// host published for each platform and runtime, another product's files named as ours once were, and a
+/// current folder elsewhere.
 /// </summary>
 public sealed class PlugInHostSetUp : IDisposable
 {
@@ -21,7 +21,6 @@ public sealed class PlugInHostSetUp : IDisposable
     private const string HostProject = "tests/managed/PlugInHost/PlugInHost.csproj";
 
     private readonly TemporaryFolder m_work = new();
-    private readonly Wine.Session m_wine;
     private int m_documents;
 
     public PlugInHostSetUp()
@@ -56,7 +55,6 @@ public sealed class PlugInHostSetUp : IDisposable
                 File.Copy(Path.Combine(tree, "tests/host/foreign", file), Path.Combine(Foreign(platform), file));
             }
         }
-        m_wine = new Wine.Session();
     }
 
     /// <summary>The package's version, and the later one packed beside it.</summary>
@@ -89,7 +87,6 @@ public sealed class PlugInHostSetUp : IDisposable
 
     public void Dispose()
     {
-        m_wine.Dispose();
         m_work.Dispose();
     }
 

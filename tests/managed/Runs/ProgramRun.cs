@@ -14,7 +14,7 @@ namespace LmxTesting;
 /// </summary>
 public sealed record ProgramRun(string Command, int ExitCode, bool TimedOut, string Output)
 {
-    /// <summary>The status a killed run reports, as timeout(1) does.</summary>
+    /// <summary>The status a killed run reports, as timeout(1) does (which kills the Wine runs).</summary>
     public const int KilledStatus = 124;
 
     public bool Succeeded => ExitCode == 0 && !TimedOut;
@@ -76,7 +76,7 @@ public sealed record ProgramRun(string Command, int ExitCode, bool TimedOut, str
     {
         string[] lines = Output.TrimEnd().Split('\n');
         string tail = string.Join('\n', lines.Skip(Math.Max(0, lines.Length - 40)).Select(l => "  | " + l));
-        string ended = TimedOut ? "killed: out of time" : $"exit {ExitCode}";
+        string ended = TimedOut || ExitCode == KilledStatus ? "killed: out of time" : $"exit {ExitCode}";
         return $"{Command} ({ended}); the end of its output:\n{tail}";
     }
 
