@@ -10,8 +10,8 @@ namespace KrLmx::inspect {
 
 namespace {
 
-// dump's own bounds for writing a number without an exponent: 10^-5 < |v| < 10^15 roughly, as the
-// position of its decimal point decides.
+// dump's own bounds for writing a number without an exponent: the decimal point falls after at most
+// kMaxExp digits, or is followed by fewer than -kMinExp zeros before the first significant digit.
 constexpr int kMinExp = -4;
 constexpr int kMaxExp = 15;
 

@@ -65,10 +65,14 @@ struct Shape {
     std::string name;
 };
 
-/** An instance that draws something: its shape and its object name. */
+/** An instance that draws something: its shape, its object name and its layer. */
 struct ShapeInstance {
+    static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
+
     std::size_t shape = 0;
     std::string name;
+    /** Its position in SceneMesh::layers, or kNoLayer. */
+    std::size_t layer = kNoLayer;
 };
 
 struct SceneMesh {
@@ -78,6 +82,8 @@ struct SceneMesh {
     std::vector<DefinitionMesh> definitions;
     std::vector<Shape> shapes;
     std::vector<ShapeInstance> instances;
+    /** The names of the document's layers, in document order; empty for a layer without one. */
+    std::vector<std::string> layers;
     /** The smallest and largest corner coordinates of the definitions drawn; both (0, 0, 0) without triangles. */
     Vec3 low;
     Vec3 high;
