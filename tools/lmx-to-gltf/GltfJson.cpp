@@ -1,8 +1,10 @@
 // See GltfJson.h.
 #include "GltfJson.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>

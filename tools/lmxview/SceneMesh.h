@@ -36,6 +36,7 @@ struct TriangleRange {
  * the negative ones last, so that for any number n of materials the triangles of each material are
  * one range: index k below n - 1 its own run, and n - 1 every index from n - 1 up and every negative
  * one (faces whose index names no material take the last, as the exporter gives faces without one).
+ * A run exists only for an index that has faces: every run holds at least one triangle.
  */
 struct DefinitionMesh {
     std::vector<Vec3> corners;
