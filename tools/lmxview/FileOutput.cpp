@@ -35,10 +35,6 @@ FileOutput::FileOutput(const std::string& inPath) : m_path(inPath) {
     m_open = true;
 }
 
-FileOutput::~FileOutput() {
-    if (m_open) m_output.discard();
-}
-
 void FileOutput::fail(const std::string& inReason) {
     if (m_open) m_output.discard();
     m_open = false;

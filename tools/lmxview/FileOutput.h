@@ -18,9 +18,8 @@ namespace KrLmx::view {
  */
 class FileOutput {
 public:
+    /** A file not committed is discarded when the FileOutput goes (LmxOs::OutputFile does it). */
     explicit FileOutput(const std::string& inPath);
-    /** Discards the file unless it was committed. */
-    ~FileOutput();
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
