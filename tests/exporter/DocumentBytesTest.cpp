@@ -166,7 +166,7 @@ std::string byteTable(const std::string& bytes) {
     std::string table = "# The document, identifiers zeroed: offset, 16 bytes in hex, the printable ones as text.\n";
     char line[100];
     for (size_t at = 0; at < bytes.size(); at += 16) {
-        int n = std::snprintf(line, sizeof line, "%08zx ", at);
+        int n = std::snprintf(line, sizeof line, "%08llx ", static_cast<unsigned long long>(at));
         std::string text;
         for (size_t k = at; k < at + 16; ++k) {
             if (k < bytes.size()) {
