@@ -192,7 +192,9 @@ TEST(LmxAbi, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
         EXPECT_EQ(std::string(lmx_last_error_path()), LmxTest::utf8Of(c.target));
 #if defined(_WIN32)
         // Windows numbers a folder in the way its own way; the reason is the text of that number.
-        if (c.linuxError == 2) EXPECT_EQ(error, 2);
+        if (c.linuxError == 2) {
+            EXPECT_EQ(error, 2);
+        }
         EXPECT_STREQ(lmx_last_error_reason(), std::strerror(error));
 #else
         EXPECT_EQ(error, c.linuxError);
