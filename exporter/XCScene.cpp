@@ -16,7 +16,8 @@ static_assert(XCScene::kNoVertex == FaceStore::kListed);
 
 namespace {
 
-VertexKey keyOf(const XCScene::Vertex& v) { return VertexKey::of(v.x, v.y, v.z); }
+// Inline: every lookup starts here.
+inline VertexKey keyOf(const XCScene::Vertex& v) { return VertexKey::of(v.x, v.y, v.z); }
 
 bool sameBits(const XCScene::Vertex& a, const XCScene::Vertex& b) {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
