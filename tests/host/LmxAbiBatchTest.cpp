@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AbiExporter.h"
 #include "LmxExporterHandle.h"
 #include "lmxexporter.h"
 #include "TestFolder.h"
@@ -22,25 +23,7 @@ namespace {
 
 using LmxTest::TestFolder;
 
-class Exporter {
-public:
-    Exporter() { EXPECT_EQ(lmx_exporter_new(&m_e), 0); }
-    ~Exporter() { lmx_exporter_free(m_e); }
-    Exporter(const Exporter&) = delete;
-    Exporter& operator=(const Exporter&) = delete;
-
-    lmx_exporter* get() const { return m_e; }
-    const XCScene& scene() const { return m_e->exporter.storage().scene(); }
-
-    int isEmpty() const {
-        int empty = -1;
-        EXPECT_EQ(lmx_exporter_is_empty(m_e, &empty), 0);
-        return empty;
-    }
-
-private:
-    lmx_exporter* m_e = nullptr;
-};
+using Exporter = LmxTest::AbiExporter;
 
 struct Mesh {
     const char* name;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "LmxDocumentReader.h"
+#include "AbiExporter.h"
 #include "LmxExporterHandle.h"
 #include "lmxexporter.h"
 #include "TestFolder.h"
@@ -26,19 +27,7 @@ namespace fs = std::filesystem;
 const std::string kOpenFailure =
     "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: ";
 
-class Exporter {
-public:
-    Exporter() { EXPECT_EQ(lmx_exporter_new(&m_e), 0); }
-    ~Exporter() { lmx_exporter_free(m_e); }
-    Exporter(const Exporter&) = delete;
-    Exporter& operator=(const Exporter&) = delete;
-
-    lmx_exporter* get() const { return m_e; }
-    XCRevitExtStorage& storage() const { return m_e->exporter.storage(); }
-
-private:
-    lmx_exporter* m_e = nullptr;
-};
+using Exporter = LmxTest::AbiExporter;
 
 using LmxTest::TestFolder;
 
