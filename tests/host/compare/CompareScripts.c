@@ -2,7 +2,7 @@
  * The table of edge-value scripts: NaN with payloads, infinities, -0.0, denormals, huge values,
  * indices that name nothing, ill-formed UTF-16, degenerate view vectors, rolls all around the turn,
  * poles, odd time zones, many materials, and file names, the last ones those where a file-system
- * rule lets the platforms answer differently.
+ * rule lets the platforms answer differently; then the batch calls and sun settings at a time of day.
  */
 #include "CompareScript.h"
 
@@ -226,6 +226,58 @@ static const CompareCall kLongLastPart[] = {
            u"dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd.lmx"),
     END};
 
+/* The batch calls and the sun setting at its time of day. */
+#define MESH(batch, m) {kCallMesh, 0, {0}, {batch, m}}
+#define TRIANGLES(batch, m) {kCallTriangles, 0, {0}, {batch, m}}
+#define HELIODON_AT(name, lat, lon, tz, hour, minute) {kCallHeliodonAt, name, {lat, lon, tz}, {hour, minute}}
+
+/* A 3 x 3 grid of quads, its last row sharing the box's corner. */
+static const double kGridVertices[] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0, 1, 0, 1, 1, 0.5, 2, 1, 0.5, 3, 1, 0,
+                                       0, 2, 0, 1, 2, 0.5, 2, 2, 0.5, 3, 2, 0, 0, 3, 0, 1, 3, 0, 2, 3, 0, 3, 3, 0};
+static const uint32_t kGridTriangles[] = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 4, 5, 9, 4, 9, 8, 5, 6, 10,
+                                          5, 10, 9, 6, 7, 11, 6, 11, 10, 8, 9, 13, 8, 13, 12, 9, 10, 14, 9, 14, 13,
+                                          10, 11, 15, 10, 15, 14};
+static const double kFew[] = {0, 0, 7, 1, 0, 7, 0, 1, 7, 1, 1, 7};
+static const uint32_t kOddIndices[] = {0, 0, 1, 0, 1, 4, UINT32_MAX, 1, 2, 0x80000000u, 0, 1, 3, 3, 3, 2, 1, 0, 1, 2, 3};
+static const double kOddValues[] = {-0.0, 0, 0, 0, 0, 0, 0, -0.0, -0.0, NAN_PAYLOAD, 1, 1, NAN_NEGATIVE, 1, 1,
+                                    NAN_SIGNALLING, 1, 1, 1e-18, 0, 0, -1e-18, 0, 0, INF, -INF, DENORMAL};
+static const uint32_t kOddValueTriangles[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 8, 3, 1, 2, 7, 6};
+
+enum { kBatchGrid, kBatchOddIndices, kBatchOddValues, kBatchNoVertices, kBatchNoTriangles, kBatchEmpty };
+const CompareBatch kCompareBatches[] = {
+    {kGridVertices, 16, kGridTriangles, 18},
+    {kFew, 4, kOddIndices, 7},
+    {kOddValues, 9, kOddValueTriangles, 5},
+    {0, 3, kGridTriangles, 1},
+    {kFew, 4, 0, 2},
+    {0, 0, 0, 0},
+};
+
+static const CompareCall kBatchMeshScript[] = {
+    BOX, MATERIAL(u"Glass", 0.70, 0.85, 0.92, 0.7),
+    MESH(kBatchGrid, 0), MESH_TRIANGLE(2, 1, 0, -1), /* after the batch: its mesh */
+    TRIANGLES(kBatchGrid, 0), MESH(kBatchEmpty, 0), MESH_TRIANGLE(0, 1, 2, 0), /* after an empty mesh: dropped */
+    IS_EMPTY, EXPORT(u"batch-mesh.lmx"), END};
+static const CompareCall kBatchIndicesScript[] = {
+    MATERIAL(u"a", 0.1, 0.2, 0.3, 0), MESH(kBatchOddIndices, 0), IS_EMPTY, MESH(kBatchOddIndices, -1),
+    TRIANGLES(kBatchOddIndices, 0), EXPORT(u"batch-indices.lmx"), END};
+static const CompareCall kBatchValuesScript[] = {
+    MESH(kBatchOddValues, 0), TRIANGLES(kBatchOddValues, -1), IS_EMPTY, EXPORT(u"batch-values.lmx"), END};
+static const CompareCall kBatchMaterials[] = {
+    MATERIAL(u"a", 0.1, 0.2, 0.3, 0), MESH(kBatchGrid, -1), TRIANGLES(kBatchGrid, INT32_MIN), MESH(kBatchGrid, 7),
+    MATERIAL(u"after", 0.9, 0.8, 0.7, 0.1), TRIANGLES(kBatchOddIndices, INT32_MAX), EXPORT(u"batch-materials.lmx"), END};
+static const CompareCall kBatchMisuse[] = {
+    MESH(kBatchNoVertices, 0), MESH(kBatchNoTriangles, 0), TRIANGLES(kBatchNoVertices, 0), IS_EMPTY,
+    BEGIN_MESH, VERTEX(0, 0, 0), VERTEX(1, 0, 0), VERTEX(0, 1, 0), MESH(kBatchGrid, 0), TRIANGLES(kBatchGrid, 0),
+    MESH(kBatchEmpty, 0), MESH_TRIANGLE(0, 1, 2, 0), END_MESH, MESH(kBatchGrid, 0), END_MESH, TRIANGLES(kBatchGrid, 0),
+    IS_EMPTY, EXPORT(u"batch-misuse.lmx"), END};
+static const CompareCall kTimesOfDay[] = {
+    BOX, HELIODON_AT(u"dawn", 0.8, 0.1, 1, 6, 45), HELIODON_AT(u"midnight", 0.8, 0.1, 1, 0, 0),
+    HELIODON_AT(u"late", 0.8, 0.1, 1, 23, 59), HELIODON_AT(u"hour 24", 0, 0, 0, 24, 0),
+    HELIODON_AT(u"hour -1", 0, 0, 0, -1, 0), HELIODON_AT(u"minute 60", 0, 0, 0, 12, 60),
+    HELIODON_AT(u"lowest", 0, 0, 0, INT32_MIN, INT32_MIN), HELIODON_AT(0, 0, 0, 0, 99, 99),
+    VIEW(u"v", 1, 1, 2, 1, 0, -10, 0, 0, -1, 0, 0, 0, 1), EXPORT(u"times.lmx"), END};
+
 const CompareScript kCompareScripts[] = {
     {"basic", 0, kBasic},
     {"nan-payloads", 0, kNanPayloads},
@@ -259,6 +311,13 @@ const CompareScript kCompareScripts[] = {
     {"name-trailing-dots-and-spaces", "Windows drops a name's trailing dots and spaces", kTrailingDotsAndSpaces},
     {"folder-as-target", "each platform has its own error number for a folder in the way", kFolderAsTarget},
     {"long-last-part", "a name's longest part differs (255 bytes of UTF-8, 255 UTF-16 units)", kLongLastPart},
+    /* The batch calls and the sun setting at its time of day. */
+    {"batch-mesh", 0, kBatchMeshScript},
+    {"batch-indices", 0, kBatchIndicesScript},
+    {"batch-nan-negative-zero", 0, kBatchValuesScript},
+    {"batch-materials", 0, kBatchMaterials},
+    {"batch-misuse", 0, kBatchMisuse},
+    {"times-of-day", 0, kTimesOfDay},
 };
 
 const size_t kCompareScriptCount = sizeof kCompareScripts / sizeof kCompareScripts[0];
