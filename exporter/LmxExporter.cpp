@@ -38,4 +38,8 @@ void LmxExporter::AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t
 
 void LmxExporter::EndMesh() { m_storage.endMesh(); }
 
+void LmxExporter::BeginElement(const char* name, const char* category) { m_storage.beginElement(name, category); }
+
+void LmxExporter::EndElement() { m_storage.endElement(); }
+
 size_t LmxExporter::HeldBytes() const { return sizeof(LmxExporter) + m_storage.heldBytes(); }
