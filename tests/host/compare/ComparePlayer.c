@@ -232,6 +232,8 @@ static void nullPointers(ComparePlayer *ioPlayer, const char *inLabel, lmx_expor
     NULL_CALL("add_mesh_vertex, no exporter", lmx_exporter_add_mesh_vertex(NULL, 0, 0, 0));
     NULL_CALL("add_mesh_triangle, no exporter", lmx_exporter_add_mesh_triangle(NULL, 0, 1, 2, -1));
     NULL_CALL("end_mesh, no exporter", lmx_exporter_end_mesh(NULL));
+    NULL_CALL("begin_element, no exporter", lmx_exporter_begin_element(NULL, u"e", u"c"));
+    NULL_CALL("end_element, no exporter", lmx_exporter_end_element(NULL));
 #undef NULL_CALL
 }
 
@@ -307,6 +309,16 @@ void lmx_compare_play(ComparePlayer *ioPlayer, const char *inLabel, const Compar
         case kCallNullPointers:
             nullPointers(ioPlayer, inLabel, e, &call);
             continue;
+        case kCallBeginElement: {
+            const char16_t *category = c->text;
+            while (*category != 0) ++category;
+            status = lmx_exporter_begin_element(e, c->n[0] ? NULL : c->text, c->n[1] ? NULL : category + 1);
+            answer(ioPlayer, inLabel, call, "begin_element", status);
+            break;
+        }
+        case kCallEndElement:
+            answer(ioPlayer, inLabel, call, "end_element", lmx_exporter_end_element(e));
+            break;
         case kCallEnd:
             break;
         }

@@ -22,7 +22,10 @@ typedef enum {
     kCallEndMesh,
     kCallExport,       /* text: the file name below the output folder, parts separated by '/' */
     kCallMakeFolder,   /* text: a folder to make below the output folder, for a later export */
-    kCallNullPointers  /* every call with a null handle, then with a null out-pointer */
+    kCallNullPointers, /* every call with a null handle, then with a null out-pointer */
+    /* Elements. */
+    kCallBeginElement, /* text: the name, a NUL, the category; n[0], n[1]: 1 passes a null name, category */
+    kCallEndElement
 } CompareCallKind;
 
 typedef struct {
