@@ -122,8 +122,8 @@ public:
     /** Minutes of time: hours * 60.0 truncated toward zero; saturated and NaN as above. */
     static int convertHoursToMinutes(double hours);
 
-    // View phase. The target and the size read the box of the scene and the elements, through
-    // collectedBox.
+    // View phase. The target and the size read the box of the scene and the elements (boxMin,
+    // boxMax).
     KrLmx::CLmxPoint computePosition(const View& view) const;
     KrLmx::CLmxPoint computeTarget(const View& view);
     double computeRoll(const View& view) const;
@@ -161,8 +161,12 @@ private:
         m_meshVertices.merge(*m_target);
         return *m_target;
     }
-    /** The box of the model object's and the elements' finite vertices together; see XCScene::bboxmin. */
-    void collectedBox(XCScene::Vertex& bmin, XCScene::Vertex& bmax);
+    /**
+     * The box of the finite vertices of model (the model object's scene, as collected) and of the
+     * elements together: its smallest and its largest corner; see XCScene::bboxmin.
+     */
+    XCScene::Vertex boxMin(const XCScene& model) const;
+    XCScene::Vertex boxMax(const XCScene& model) const;
 
     XCScene* m_scene;
     XCScene* m_target;  // m_scene, or the elements' scene while an element is open

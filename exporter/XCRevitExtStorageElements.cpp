@@ -35,21 +35,22 @@ void XCRevitExtStorage::endElement() {
     m_target = m_scene;
 }
 
-void XCRevitExtStorage::collectedBox(XCScene::Vertex& bmin, XCScene::Vertex& bmax) {
-    const XCScene& model = collected();
-    bmin = model.bboxmin();
-    bmax = model.bboxmax();
+XCScene::Vertex XCRevitExtStorage::boxMin(const XCScene& model) const {
     const XCScene* elements = m_elements.scene();
-    if (elements == nullptr || !elements->hasBox()) return;
-    const XCScene::Vertex emin = elements->bboxmin();
-    const XCScene::Vertex emax = elements->bboxmax();
-    if (!model.hasBox()) {
-        bmin = emin;
-        bmax = emax;
-        return;
-    }
-    bmin = XCScene::Vertex(std::min(bmin.x, emin.x), std::min(bmin.y, emin.y), std::min(bmin.z, emin.z));
-    bmax = XCScene::Vertex(std::max(bmax.x, emax.x), std::max(bmax.y, emax.y), std::max(bmax.z, emax.z));
+    if (elements == nullptr || !elements->hasBox()) return model.bboxmin();
+    const XCScene::Vertex e = elements->bboxmin();
+    if (!model.hasBox()) return e;
+    const XCScene::Vertex m = model.bboxmin();
+    return XCScene::Vertex(std::min(m.x, e.x), std::min(m.y, e.y), std::min(m.z, e.z));
+}
+
+XCScene::Vertex XCRevitExtStorage::boxMax(const XCScene& model) const {
+    const XCScene* elements = m_elements.scene();
+    if (elements == nullptr || !elements->hasBox()) return model.bboxmax();
+    const XCScene::Vertex e = elements->bboxmax();
+    if (!model.hasBox()) return e;
+    const XCScene::Vertex m = model.bboxmax();
+    return XCScene::Vertex(std::max(m.x, e.x), std::max(m.y, e.y), std::max(m.z, e.z));
 }
 
 void XCRevitExtStorage::elementPhase(ILmxMgr* mgr, const ILmxLayer* modelLayer) {

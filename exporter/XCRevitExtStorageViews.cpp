@@ -98,8 +98,9 @@ CLmxPoint XCRevitExtStorage::computeTarget(const View& view) {
     Vector d = asVector(view.viewDirection);
     d.Normalize();
 
-    XCScene::Vertex bmin, bmax;
-    collectedBox(bmin, bmax);
+    const XCScene& scene = collected();
+    const XCScene::Vertex bmin = boxMin(scene);
+    const XCScene::Vertex bmax = boxMax(scene);
     const Point centre(centreOf(bmin.x, bmax.x, f), centreOf(bmin.y, bmax.y, f), centreOf(bmin.z, bmax.z, f));
 
     // The target keeps the eye's distance from the scene's centre; a parallel view looks twice as far.
@@ -132,8 +133,9 @@ double XCRevitExtStorage::computeSize(const View& view) {
     m.lookat(Point(0.0, 0.0, 0.0), Point(-d.x, -d.y, -d.z), u);
     m.inverse();
 
-    XCScene::Vertex bmin, bmax;
-    collectedBox(bmin, bmax);
+    const XCScene& scene = collected();
+    const XCScene::Vertex bmin = boxMin(scene);
+    const XCScene::Vertex bmax = boxMax(scene);
     // The larger of the box's extents across the view and along it, the corners scaled by s (an
     // exact power of two); the up extent plays no part.
     const auto extent = [&](double s) {
