@@ -15,6 +15,17 @@ namespace {
 // The model object's layer; a category of this name puts its elements on it.
 constexpr const char* kModelLayerName = "Revit";
 
+/** One corner of the box of two scenes' finite vertices, either of which may have none. */
+template <class Pick>
+XCScene::Vertex boxCorner(const XCScene& model, const XCScene* elements, XCScene::Vertex (XCScene::*corner)() const,
+                          Pick pick) {
+    if (elements == nullptr || !elements->hasBox()) return (model.*corner)();
+    const XCScene::Vertex e = (elements->*corner)();
+    if (!model.hasBox()) return e;
+    const XCScene::Vertex m = (model.*corner)();
+    return XCScene::Vertex(pick(m.x, e.x), pick(m.y, e.y), pick(m.z, e.z));
+}
+
 }  // namespace
 
 void XCRevitExtStorage::beginElement(const char* name, const char* category) {
@@ -36,21 +47,11 @@ void XCRevitExtStorage::endElement() {
 }
 
 XCScene::Vertex XCRevitExtStorage::boxMin(const XCScene& model) const {
-    const XCScene* elements = m_elements.scene();
-    if (elements == nullptr || !elements->hasBox()) return model.bboxmin();
-    const XCScene::Vertex e = elements->bboxmin();
-    if (!model.hasBox()) return e;
-    const XCScene::Vertex m = model.bboxmin();
-    return XCScene::Vertex(std::min(m.x, e.x), std::min(m.y, e.y), std::min(m.z, e.z));
+    return boxCorner(model, m_elements.scene(), &XCScene::bboxmin, [](double p, double q) { return std::min(p, q); });
 }
 
 XCScene::Vertex XCRevitExtStorage::boxMax(const XCScene& model) const {
-    const XCScene* elements = m_elements.scene();
-    if (elements == nullptr || !elements->hasBox()) return model.bboxmax();
-    const XCScene::Vertex e = elements->bboxmax();
-    if (!model.hasBox()) return e;
-    const XCScene::Vertex m = model.bboxmax();
-    return XCScene::Vertex(std::max(m.x, e.x), std::max(m.y, e.y), std::max(m.z, e.z));
+    return boxCorner(model, m_elements.scene(), &XCScene::bboxmax, [](double p, double q) { return std::max(p, q); });
 }
 
 void XCRevitExtStorage::elementPhase(ILmxMgr* mgr, const ILmxLayer* modelLayer) {
