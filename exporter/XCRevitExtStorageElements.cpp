@@ -30,8 +30,9 @@ XCScene::Vertex boxCorner(const XCScene& model, const XCScene* elements, XCScene
 
 void XCRevitExtStorage::beginElement(const char* name, const char* category) {
     if (m_elements.isOpen())
-        throw std::runtime_error("LmxExporter::BeginElement - an element is open (BeginElement without EndElement)");
-    if (m_meshOpen) throw std::runtime_error("LmxExporter::BeginElement - a mesh is open (BeginMesh without EndMesh)");
+        throw std::runtime_error("XCRevitExtStorage::beginElement - an element is open (beginElement without endElement)");
+    if (m_meshOpen)
+        throw std::runtime_error("XCRevitExtStorage::beginElement - a mesh is open (beginMesh without endMesh)");
     // The model object's waiting mesh vertices go into its scene, and its last mesh ends here.
     m_meshVertices.restart(*m_target);
     m_target = &m_elements.begin(name, category);
@@ -39,8 +40,8 @@ void XCRevitExtStorage::beginElement(const char* name, const char* category) {
 
 void XCRevitExtStorage::endElement() {
     if (!m_elements.isOpen())
-        throw std::runtime_error("LmxExporter::EndElement - no element is open (EndElement without BeginElement)");
-    if (m_meshOpen) throw std::runtime_error("LmxExporter::EndElement - a mesh is open (BeginMesh without EndMesh)");
+        throw std::runtime_error("XCRevitExtStorage::endElement - no element is open (endElement without beginElement)");
+    if (m_meshOpen) throw std::runtime_error("XCRevitExtStorage::endElement - a mesh is open (beginMesh without endMesh)");
     m_meshVertices.restart(*m_target);
     m_elements.end();
     m_target = m_scene;

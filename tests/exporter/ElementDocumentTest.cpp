@@ -84,11 +84,11 @@ void fails(const std::function<void()>& call, const std::string& text) {
     }
 }
 
-const std::string kNested = "LmxExporter::BeginElement - an element is open (BeginElement without EndElement)";
-const std::string kEndWithout = "LmxExporter::EndElement - no element is open (EndElement without BeginElement)";
+const std::string kNested = "XCRevitExtStorage::beginElement - an element is open (beginElement without endElement)";
+const std::string kEndWithout = "XCRevitExtStorage::endElement - no element is open (endElement without beginElement)";
 const std::string kExportInside = "LmxExporter::Export - an element is open (BeginElement without EndElement)";
-const std::string kBeginInMesh = "LmxExporter::BeginElement - a mesh is open (BeginMesh without EndMesh)";
-const std::string kEndInMesh = "LmxExporter::EndElement - a mesh is open (BeginMesh without EndMesh)";
+const std::string kBeginInMesh = "XCRevitExtStorage::beginElement - a mesh is open (beginMesh without endMesh)";
+const std::string kEndInMesh = "XCRevitExtStorage::endElement - a mesh is open (beginMesh without endMesh)";
 
 const Case kCases[] = {
     {"NoElement",
@@ -176,6 +176,25 @@ const Case kCases[] = {
      {"Revit", "Walls"},
      {model({a, b, c, d, e}, {{{0, 1, 2}, kBrick}, {{2, 3, 4}, 3}}),
       {"E", "Walls", {b, c, d, e}, {{{0, 1, 2}, 1}, {{2, 3, 2}, 0}}, {"Glass", "Steel"}}}},
+
+    {"BatchesBelongToTheirElement",
+     [](LmxExporter& x, const TestFolder&) {
+         const double outside[] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+         x.AddTriangles(outside, 1, kBrick);
+         x.BeginElement("Batch", "Walls");
+         const double vertices[] = {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, d.x, d.y, d.z};
+         const uint32_t triangles[] = {0, 1, 2, 1, 3, 2};
+         x.AddMesh(vertices, 4, triangles, 2, kGlass);
+         const double corners[] = {b.x, b.y, b.z, d.x, d.y, d.z, e.x, e.y, e.z};
+         x.AddTriangles(corners, 1, kSteel);
+         x.AddMeshTriangle(2, 1, 0, -1);  // the batch's mesh, in its element
+         x.EndElement();
+         x.AddMeshTriangle(2, 1, 0, kBrick);  // the element's mesh ended: dropped
+     },
+     {"Revit", "Walls"},
+     {model({a, b, c}, {{{0, 1, 2}, kBrick}}),
+      {"Batch", "Walls", {a, b, c, d, e}, {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{1, 3, 4}, 1}, {{2, 1, 0}, 2}},
+       {"Glass", "Steel", "DEFAULT"}}}},
 
     {"MaterialsAreTheUsedOnesInSceneOrder",
      [](LmxExporter& x, const TestFolder&) {

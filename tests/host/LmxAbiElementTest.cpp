@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "LmxExporterHandle.h"
+#include "AbiExporter.h"
 #include "TestFolder.h"
 #include "lmxexporter.h"
 
@@ -14,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using LmxTest::TestFolder;
-
-/** A new exporter, freed at the end of the scope. */
-std::unique_ptr<lmx_exporter, void (*)(lmx_exporter*)> newExporter() {
-    lmx_exporter* e = nullptr;
-    EXPECT_EQ(lmx_exporter_new(&e), 0);
-    return {e, lmx_exporter_free};
-}
-
-const XCRevitExtStorage& storageOf(lmx_exporter* e) { return e->exporter.storage(); }
 
 void expectStatus(int status, int expected, const std::string& text) {
     EXPECT_EQ(status, expected);
@@ -32,22 +22,22 @@ void expectStatus(int status, int expected, const std::string& text) {
 TEST(LmxAbiElements, NullHandlesAndTextsFailAndOpenNothing) {
     expectStatus(lmx_exporter_begin_element(nullptr, u"Wall", u"Walls"), 6, "lmx_exporter_begin_element - e is NULL");
     expectStatus(lmx_exporter_end_element(nullptr), 6, "lmx_exporter_end_element - e is NULL");
-    const auto e = newExporter();
+    const LmxTest::AbiExporter e;
     expectStatus(lmx_exporter_begin_element(e.get(), nullptr, u"Walls"), 3, "lmx_exporter_begin_element - name is NULL");
     expectStatus(lmx_exporter_begin_element(e.get(), u"Wall", nullptr), 3,
                  "lmx_exporter_begin_element - category is NULL");
-    EXPECT_FALSE(storageOf(e.get()).elementOpen());
+    EXPECT_FALSE(e.storage().elementOpen());
 }
 
 TEST(LmxAbiElements, MisuseIsStatus1NamingTheStateAndChangesNothing) {
     TestFolder folder{"lmx-host-"};
-    const auto e = newExporter();
+    const LmxTest::AbiExporter e;
     expectStatus(lmx_exporter_end_element(e.get()), 1,
-                 "LmxExporter::EndElement - no element is open (EndElement without BeginElement)");
+                 "XCRevitExtStorage::endElement - no element is open (endElement without beginElement)");
     ASSERT_EQ(lmx_exporter_begin_element(e.get(), u"B\u00e9ton \U0001F3E0", u"\u5efa\u7269"), 0);
     ASSERT_EQ(lmx_exporter_add_triangle(e.get(), 0, 0, 0, 1, 0, 0, 0, 1, 0, -1), 0);
     expectStatus(lmx_exporter_begin_element(e.get(), u"nested", u"Doors"), 1,
-                 "LmxExporter::BeginElement - an element is open (BeginElement without EndElement)");
+                 "XCRevitExtStorage::beginElement - an element is open (beginElement without endElement)");
     const std::u16string target = (folder.path() / "inside.lmx").u16string();
     int written = -1;
     expectStatus(lmx_exporter_export(e.get(), target.c_str(), &written), 1,
@@ -56,20 +46,20 @@ TEST(LmxAbiElements, MisuseIsStatus1NamingTheStateAndChangesNothing) {
     EXPECT_TRUE(fs::is_empty(folder.path()));
     ASSERT_EQ(lmx_exporter_begin_mesh(e.get()), 0);
     expectStatus(lmx_exporter_end_element(e.get()), 1,
-                 "LmxExporter::EndElement - a mesh is open (BeginMesh without EndMesh)");
+                 "XCRevitExtStorage::endElement - a mesh is open (beginMesh without endMesh)");
     ASSERT_EQ(lmx_exporter_end_mesh(e.get()), 0);
     ASSERT_EQ(lmx_exporter_end_element(e.get()), 0);
     EXPECT_STREQ(lmx_last_error(), "");
 
     // One element, named as given, in UTF-8.
-    ASSERT_EQ(storageOf(e.get()).elements().count(), 1u);
-    EXPECT_STREQ(storageOf(e.get()).elements().at(0).name, "B\xC3\xA9ton \xF0\x9F\x8F\xA0");
-    EXPECT_EQ(storageOf(e.get()).elements().category(0), "\xE5\xBB\xBA\xE7\x89\xA9");
+    ASSERT_EQ(e.storage().elements().count(), 1u);
+    EXPECT_STREQ(e.storage().elements().at(0).name, "B\xC3\xA9ton \xF0\x9F\x8F\xA0");
+    EXPECT_EQ(e.storage().elements().category(0), "\xE5\xBB\xBA\xE7\x89\xA9");
 
     ASSERT_EQ(lmx_exporter_begin_mesh(e.get()), 0);
     expectStatus(lmx_exporter_begin_element(e.get(), u"in a mesh", u"Doors"), 1,
-                 "LmxExporter::BeginElement - a mesh is open (BeginMesh without EndMesh)");
-    EXPECT_FALSE(storageOf(e.get()).elementOpen());
+                 "XCRevitExtStorage::beginElement - a mesh is open (beginMesh without endMesh)");
+    EXPECT_FALSE(e.storage().elementOpen());
     ASSERT_EQ(lmx_exporter_end_mesh(e.get()), 0);
     ASSERT_EQ(lmx_exporter_export(e.get(), target.c_str(), &written), 0) << lmx_last_error();
     EXPECT_EQ(written, 1);
