@@ -258,6 +258,9 @@ static void nullPointers(ComparePlayer *ioPlayer, const char *inLabel, lmx_expor
     NULL_CALL("add_heliodon_at, no out", lmx_exporter_add_heliodon_at(e, u"s", 0, 0, 0, 6, 30, NULL));
     NULL_CALL("add_mesh, no exporter", lmx_exporter_add_mesh(NULL, NULL, 0, NULL, 0, -1));
     NULL_CALL("add_triangles, no exporter", lmx_exporter_add_triangles(NULL, NULL, 0, -1));
+    /* Elements. */
+    NULL_CALL("begin_element, no exporter", lmx_exporter_begin_element(NULL, u"e", u"c"));
+    NULL_CALL("end_element, no exporter", lmx_exporter_end_element(NULL));
 #undef NULL_CALL
 }
 
@@ -351,6 +354,17 @@ void lmx_compare_play(ComparePlayer *ioPlayer, const char *inLabel, const Compar
             status = lmx_exporter_add_heliodon_at(e, c->text, d[0], d[1], d[2], (int32_t)c->n[0], (int32_t)c->n[1], &index);
             answer(ioPlayer, inLabel, call, "add_heliodon_at", status);
             fprintf(ioPlayer->transcript, " out %ld", (long)index);
+            break;
+        /* Elements. */
+        case kCallBeginElement: {
+            const char16_t *category = c->text;
+            while (*category != 0) ++category;
+            status = lmx_exporter_begin_element(e, c->n[0] ? NULL : c->text, c->n[1] ? NULL : category + 1);
+            answer(ioPlayer, inLabel, call, "begin_element", status);
+            break;
+        }
+        case kCallEndElement:
+            answer(ioPlayer, inLabel, call, "end_element", lmx_exporter_end_element(e));
             break;
         case kCallEnd:
             break;

@@ -26,7 +26,10 @@ typedef enum {
     /* The batch calls and the sun setting at its time of day. */
     kCallMesh,         /* n[0]: a batch of kCompareBatches sent by lmx_exporter_add_mesh; n[1]: material index */
     kCallTriangles,    /* n[0]: a batch whose vertices, three a triangle, go to lmx_exporter_add_triangles; n[1]: material index */
-    kCallHeliodonAt    /* d: latitude, longitude, time zone; n: hour, minute */
+    kCallHeliodonAt,   /* d: latitude, longitude, time zone; n: hour, minute */
+    /* Elements. */
+    kCallBeginElement, /* text: the name, a NUL, the category; n[0], n[1]: 1 passes a null name, category */
+    kCallEndElement
 } CompareCallKind;
 
 typedef struct {
