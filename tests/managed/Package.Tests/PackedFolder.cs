@@ -1,5 +1,4 @@
 using System.IO.Compression;
-using System.Reflection;
 
 namespace Package.Tests;
 
@@ -9,8 +8,7 @@ namespace Package.Tests;
 /// </summary>
 public static class PackedFolder
 {
-    public static string Version { get; } = typeof(PackedFolder).Assembly
-        .GetCustomAttributes<AssemblyMetadataAttribute>().Single(a => a.Key == "LmxVersion").Value!;
+    public static string Version => LmxTesting.Checkout.Version;
 
     public static string Folder => FromEnvironment("LMX_PACKAGE_DIR", "the folder that scripts/pack.sh wrote");
 
@@ -27,7 +25,7 @@ public static class PackedFolder
     public static string NativeEntry(string rid) => $"runtimes/{rid}/native/{NativeFileName(rid)}";
 
     /// <summary>The checkout that these tests were built in, whose paths no packed file may name.</summary>
-    public static string Checkout { get; } = FindCheckout();
+    public static string Checkout => LmxTesting.Checkout.Root;
 
     /// <summary>The bytes of one entry of an archive; the test fails where it has none.</summary>
     public static byte[] Entry(string archive, string name)
@@ -68,17 +66,5 @@ public static class PackedFolder
             throw new InvalidOperationException($"{variable} is not set: it names {what}");
         }
         return Path.GetFullPath(value);
-    }
-
-    private static string FindCheckout()
-    {
-        for (DirectoryInfo? dir = new(AppContext.BaseDirectory); dir is not null; dir = dir.Parent)
-        {
-            if (File.Exists(Path.Combine(dir.FullName, "host", "LmxExporter.csproj")))
-            {
-                return dir.FullName;
-            }
-        }
-        throw new InvalidOperationException($"no checkout above {AppContext.BaseDirectory}");
     }
 }
