@@ -40,7 +40,7 @@ dotnet pack host/LmxExporter.csproj -c Release -o "$out" -p:ContinuousIntegratio
 echo "pack: native debug information"
 name="liblmxexporter-$version"
 staging="$(mktemp -d "$out/.native-debug.XXXXXX")"
-trap 'rm -rf "$staging"' EXIT
+lmx_at_exit 'rm -rf "$staging"'
 for pair in "linux-x64:$build/host/$name.so.debug" "win-x64:$winbuild/bin/$name.dll.debug"; do
   rid="${pair%%:*}" file="${pair#*:}"
   if [ ! -f "$file" ]; then
