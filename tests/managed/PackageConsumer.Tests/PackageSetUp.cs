@@ -4,7 +4,7 @@ using PackageConsumer.Tests;
 
 namespace PackageConsumer.Tests;
 
-/// <summary>The package of this version, packed once from both native builds.</summary>
+/// <summary>The package of this version as scripts/pack.sh wrote it, in a feed of its own.</summary>
 public sealed class PackageSetUp : ProgramsWork
 {
     public PackageSetUp()
@@ -14,11 +14,8 @@ public sealed class PackageSetUp : ProgramsWork
             Path.Combine(Checkout.Build, "host", $"liblmxexporter-{Checkout.Version}.so"),
             Path.Combine(Checkout.WinBuild, "bin", $"liblmxexporter-{Checkout.Version}.dll"));
         Feed = new PackageFeed(this["feed"], "package-consumer-packages");
-        Packing = Feed.Pack(Checkout.Version, Path.Combine(Checkout.Build, "host"), Path.Combine(Checkout.WinBuild, "bin"));
+        Feed.AddPackedPackage();
     }
 
     public PackageFeed Feed { get; }
-
-    /// <summary>The run of dotnet pack that made the package.</summary>
-    public ProgramRun Packing { get; }
 }

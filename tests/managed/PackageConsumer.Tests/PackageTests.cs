@@ -1,18 +1,10 @@
 using System.IO.Compression;
-using System.Text.RegularExpressions;
 
 namespace PackageConsumer.Tests;
 
-/// <summary>What the one package holds, and that packing it says nothing to mend.</summary>
+/// <summary>What the one package holds (Package.Tests checks the rest of what scripts/pack.sh wrote).</summary>
 public sealed class PackageTests(PackageSetUp setUp)
 {
-    [Fact]
-    public void PackingGivesNoWarnings()
-    {
-        string[] warnings = setUp.Packing.Output.Split('\n').Where(line => Regex.IsMatch(line, @": warning [A-Z]+[0-9]+")).ToArray();
-        Assert.True(warnings.Length == 0, "packing gave warnings:\n" + string.Join('\n', warnings));
-    }
-
     /// <summary>
     /// Both assemblies with their documentation, exactly one native file per platform named with the
     /// version, the build targets of .NET Framework projects, the readme.
@@ -30,13 +22,6 @@ public sealed class PackageTests(PackageSetUp setUp)
             "build/LmxExporter.targets", "README.md",
         }, entry => Assert.Contains(entry, entries));
         Assert.Equal(2, entries.Count(e => e.StartsWith("runtimes/", StringComparison.Ordinal)));
-    }
-
-    [Fact]
-    public void TheSymbolsPackageBesideItHoldsThePortablePdbs()
-    {
-        string symbols = Path.ChangeExtension(setUp.Feed.Package(Checkout.Version), ".snupkg");
-        Assert.Contains("lib/net8.0/LmxExporter.pdb", Entries(symbols));
     }
 
     private static string[] Entries(string package)

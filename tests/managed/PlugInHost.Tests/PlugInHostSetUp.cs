@@ -22,6 +22,7 @@ public sealed class PlugInHostSetUp : IDisposable
 
     private readonly TemporaryFolder m_work = new();
     private int m_documents;
+    private readonly Dictionary<string, string> m_buildLogs = [];
 
     public PlugInHostSetUp()
     {
@@ -36,11 +37,11 @@ public sealed class PlugInHostSetUp : IDisposable
         Directory.CreateDirectory(Current);
 
         var feed = new PackageFeed(m_work["feed"], "plug-in-host-packages");
-        feed.Pack(Version, Path.Combine(build, "host"), Path.Combine(winbuild, "bin"));
+        feed.AddPackedPackage();
         // The second version: the same project, packed from a copy so that host/'s own build stays as it is.
         string nextProject = m_work["host-next"];
         CopyFolder(Path.Combine(Checkout.Root, "host"), nextProject, skip: ["bin", "obj"]);
-        feed.Pack(Next, Path.Combine(build, "tests/host/next"), Path.Combine(winbuild, "tests/host/next"), nextProject);
+        feed.PackCopy(nextProject, Next, Path.Combine(build, "tests/host/next"), Path.Combine(winbuild, "tests/host/next"));
         BuildAddIns(feed);
         PublishHosts();
         foreach (var (platform, tree, files) in new[]
@@ -67,6 +68,9 @@ public sealed class PlugInHostSetUp : IDisposable
 
     /// <summary>The add-ins' folders by name: each build output of <see cref="AddIns"/>, and "missing" and "damaged".</summary>
     public string AddIn(string name) => Path.Combine(m_work.Path, "addins", name);
+
+    /// <summary>What the build of an add-in of <see cref="AddIns"/> printed.</summary>
+    public string BuildLog(string name) => m_buildLogs[name];
 
     public static IEnumerable<string> AddInNames => AddIns.Select(a => a.Folder).Concat(["missing", "damaged"]);
 
@@ -100,6 +104,11 @@ public sealed class PlugInHostSetUp : IDisposable
         ("net48", false, "net48", []),
         ("net48-rid", false, "net48", ["-p:RuntimeIdentifier=win-x64"]),
         ("net48-no-copy", false, "net48", ["-p:LmxExporterCopyNativeLibrary=false"]),
+        // One add-in for both host generations; the later version under another add-in's name, to
+        // share a load context with the first; a build for x86, which the package warns of.
+        ("netstandard", false, "netstandard2.0", []),
+        ("next-named", true, "net8.0", ["-p:AssemblyName=LmxAddInNext"]),
+        ("net48-x86", false, "net48", ["-p:PlatformTarget=x86"]),
     ];
 
     private void BuildAddIns(PackageFeed feed)
@@ -110,8 +119,8 @@ public sealed class PlugInHostSetUp : IDisposable
             string[] package = [$"-p:LmxExporterVersion={(next ? Next : Version)}", .. properties];
             feed.Restore(AddInProject, package);
             string output = m_work["out"];
-            DotnetCli.Run(["build", AddInProject, "-c", "Release", "--no-restore", "-f", framework, .. package, "-o", output],
-                TimeSpan.FromMinutes(10));
+            m_buildLogs[folder] = DotnetCli.Run(["build", AddInProject, "-c", "Release", "--no-restore", "-f", framework, .. package, "-o", output],
+                TimeSpan.FromMinutes(10)).Output;
             Directory.Move(output, AddIn(folder));
         }
         // No native file at all, and native files that are no libraries.

@@ -15,7 +15,7 @@ public static class DotnetCli
 
     public static ProgramRun Run(IEnumerable<string> arguments, TimeSpan limit)
     {
-        ProgramRun run = ProgramRun.Start(Host, arguments, limit, Checkout.Root, Environment);
+        ProgramRun run = ProgramRun.Start(Host, arguments, limit, Checkout.Root, Environment());
         if (!run.Succeeded)
         {
             throw new InvalidOperationException($"failed: {run}");
@@ -29,16 +29,21 @@ public static class DotnetCli
 
     /// <summary>
     /// The build that runs the tests sets MSBuild's own variables, which would steer a build of its
-    /// own: each run starts without them, and quiet.
+    /// own: a run of the CLI (or of a script that runs it) starts without them, and quiet, with the
+    /// variables of <paramref name="more"/> beside.
     /// </summary>
-    private static readonly IReadOnlyDictionary<string, string?> Environment =
-        System.Environment.GetEnvironmentVariables().Keys.Cast<string>()
+    public static IReadOnlyDictionary<string, string?> Environment(Dictionary<string, string?>? more = null)
+    {
+        var variables = System.Environment.GetEnvironmentVariables().Keys.Cast<string>()
             .Where(name => name.StartsWith("MSBuild", StringComparison.OrdinalIgnoreCase))
-            .Select(name => KeyValuePair.Create(name, (string?)null))
-            .Concat([
-                KeyValuePair.Create("DOTNET_CLI_TELEMETRY_OPTOUT", (string?)"1"),
-                KeyValuePair.Create("DOTNET_NOLOGO", (string?)"1"),
-                KeyValuePair.Create("DOTNET_SKIP_FIRST_TIME_EXPERIENCE", (string?)"1"),
-            ])
-            .ToDictionary(p => p.Key, p => p.Value);
+            .ToDictionary(name => name, _ => (string?)null);
+        variables["DOTNET_CLI_TELEMETRY_OPTOUT"] = "1";
+        variables["DOTNET_NOLOGO"] = "1";
+        variables["DOTNET_SKIP_FIRST_TIME_EXPERIENCE"] = "1";
+        foreach (var (name, value) in more ?? [])
+        {
+            variables[name] = value;
+        }
+        return variables;
+    }
 }

@@ -39,17 +39,40 @@ public sealed class PackageFeed
 
     public string Packages { get; }
 
+    /// <summary>
+    /// This version's package (and its symbols package) as scripts/pack.sh wrote it: from the folder
+    /// LMX_PACKAGE_DIR names, where the test command packed it once for every project, or else
+    /// packed here by scripts/pack.sh from both builds.
+    /// </summary>
+    public void AddPackedPackage()
+    {
+        string version = Checkout.Version;
+        if (Environment.GetEnvironmentVariable("LMX_PACKAGE_DIR") is { Length: > 0 } packed)
+        {
+            foreach (string ending in new[] { "nupkg", "snupkg" })
+            {
+                File.Copy(Path.Combine(packed, $"LmxExporter.{version}.{ending}"), Path.Combine(Folder, $"LmxExporter.{version}.{ending}"));
+            }
+            return;
+        }
+        ProgramRun pack = ProgramRun.Start("bash", [Path.Combine(Checkout.Root, "scripts/pack.sh"), Folder], TimeSpan.FromMinutes(20),
+            Checkout.Root, DotnetCli.Environment(new() { ["LMX_BUILD_DIR"] = Checkout.Build, ["LMX_WIN_BUILD_DIR"] = Checkout.WinBuild }));
+        if (!pack.Succeeded)
+        {
+            throw new InvalidOperationException($"failed: {pack}");
+        }
+    }
+
     /// <summary>The package of <paramref name="version"/> in the feed.</summary>
     public string Package(string version) => Path.Combine(Folder, $"LmxExporter.{version}.nupkg");
 
     /// <summary>
-    /// Packs host/LmxExporter.csproj (or the copy of it in <paramref name="projectFolder"/>) as
-    /// <paramref name="version"/> with the native file of each platform from the folders given, as
-    /// scripts/pack.sh packs it once both builds are made.
+    /// Packs the copy of host/ in <paramref name="projectFolder"/> as another <paramref name="version"/>,
+    /// with the native file of each platform from the folders given, as scripts/pack.sh packs host/.
     /// </summary>
-    public ProgramRun Pack(string version, string linuxNative, string windowsNative, string? projectFolder = null) =>
-        DotnetCli.Run("pack", Path.Combine(projectFolder ?? Path.Combine(Checkout.Root, "host"), "LmxExporter.csproj"),
-            "-c", "Release", "-o", Folder, $"-p:LmxVersion={version}", $"-p:LmxNativeDir={linuxNative}",
+    public ProgramRun PackCopy(string projectFolder, string version, string linuxNative, string windowsNative) =>
+        DotnetCli.Run("pack", Path.Combine(projectFolder, "LmxExporter.csproj"), "-c", "Release", "-o", Folder,
+            "-p:ContinuousIntegrationBuild=true", $"-p:LmxVersion={version}", $"-p:LmxNativeDir={linuxNative}",
             $"-p:LmxWinNativeDir={windowsNative}");
 
     /// <summary>Restores <paramref name="project"/> from the feed into the packages folder.</summary>
