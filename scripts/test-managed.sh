@@ -17,7 +17,13 @@ bash scripts/pack.sh "$work/package" 2>&1 | tee "$work/pack.log"
 export LMX_PACKAGE_DIR="$work/package" LMX_PACK_LOG="$work/pack.log"
 
 dotnet build LmxExporter.sln -c Release
+# Every project runs; those that failed are named at the end.
+failed=()
 for project in tests/managed/*.Tests/*.Tests.csproj; do
   lmx_step "$(basename "$project" .csproj)"
-  dotnet test "$project" -c Release -f net10.0 --logger "console;verbosity=normal"
+  dotnet test "$project" -c Release -f net10.0 --logger "console;verbosity=normal" || failed+=("$(basename "$project" .csproj)")
 done
+if ((${#failed[@]})); then
+  echo "test-managed: failed: ${failed[*]}" >&2
+  exit 1
+fi
