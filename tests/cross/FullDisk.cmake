@@ -3,6 +3,10 @@
 # needs root: elsewhere FOLDER/space stays absent, and the case reports itself as not run.
 #   cmake -DACTION=mount|unmount -DFOLDER=<folder> -P FullDisk.cmake
 cmake_minimum_required(VERSION 3.25)
+# As root it mounts and unmounts: never through a link, which could name any folder of the system.
+if(IS_SYMLINK ${FOLDER})
+  message(FATAL_ERROR "${FOLDER} is a link: no file system is mounted or unmounted through it")
+endif()
 execute_process(COMMAND mountpoint -q ${FOLDER} RESULT_VARIABLE not_mounted)
 if(not_mounted EQUAL 0)
   execute_process(COMMAND umount ${FOLDER})
