@@ -83,7 +83,8 @@ namespace LmxExporterMgd
         /// without <see cref="EndElement"/>).</exception>
         /// <exception cref="LmxNativeException">The export failed: for a file that cannot be written, its
         /// <see cref="LmxNativeException.FilePath"/> and <see cref="LmxNativeException.Reason"/> say
-        /// which and why.</exception>
+        /// which and why; a parallel view whose up direction runs along its view direction (or either
+        /// of them zero) cannot be sized (<see cref="LmxNativeStatus.OverflowError"/>).</exception>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool Export(string fileName)
         {
@@ -175,7 +176,7 @@ namespace LmxExporterMgd
         /// </remarks>
         /// <param name="name">The view's name.</param>
         /// <param name="isActive">Marks the view current in the document; several views may be.</param>
-        /// <param name="isPerspective">True: a perspective camera (fixed 75 mm lens). False: a parallel view, which ignores the up direction's roll.</param>
+        /// <param name="isPerspective">True: a perspective camera (fixed 75 mm lens). False: a parallel view, which keeps no up direction.</param>
         /// <param name="heliodonIndex">The position of its sun setting, as <see cref="AddHeliodon(string, double, double, double)"/> returned it; one that names no sun setting leaves the view without one.</param>
         /// <param name="scale">The host's view scale: kept, but no document value depends on it.</param>
         /// <param name="eyePositionX">Eye position, x, in feet.</param>
@@ -184,7 +185,8 @@ namespace LmxExporterMgd
         /// <param name="viewDirectionX">View direction, x: it points from the model back towards the eye (the opposite of the camera's forward direction); any length.</param>
         /// <param name="viewDirectionY">View direction, y: it points from the model back towards the eye.</param>
         /// <param name="viewDirectionZ">View direction, z: it points from the model back towards the eye.</param>
-        /// <param name="upDirectionX">Up direction, x: the camera's up (perspective views); across the view direction.</param>
+        /// <param name="upDirectionX">Up direction, x: the camera's up, which gives a perspective view its roll. A parallel
+        /// view keeps none, but an up along its view direction makes the export fail.</param>
         /// <param name="upDirectionY">Up direction, y.</param>
         /// <param name="upDirectionZ">Up direction, z.</param>
         /// <returns>Its 0-based position.</returns>
