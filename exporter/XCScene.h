@@ -65,8 +65,9 @@ public:
     bool addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, int32_t materialIndex);
     /**
      * addVertex of each of the count vertices in turn, each index appended to indices: the same
-     * result, with the lookups of a run of vertices started together so that their memory reads
-     * overlap. On failure the indices of the vertices merged before it have been appended.
+     * result, with the lookups of the vertices ahead started while one is merged, so that their
+     * memory reads overlap. On failure the indices of the vertices merged before it have been
+     * appended.
      */
     void addVertices(const Vertex* vertices, size_t count, std::vector<uint32_t>& indices);
     /** addVertices of count vertices given as x, y, z each. */
