@@ -72,7 +72,8 @@ internal sealed class LoaderFaults
         }
         if (plantWhere != null)
         {
-            faults.ReRun = () => RunPlanted(plantWhere, AsOurs(plantFrom!, args, "planted"), args);
+            string[] again = args;
+            faults.ReRun = () => RunPlanted(plantWhere, AsOurs(plantFrom!, again, "planted"), again);
         }
         return faults;
     }
