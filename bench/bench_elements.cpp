@@ -1,25 +1,31 @@
-// Elements: what collecting element by element costs against the same triangles without elements,
-// and how the export grows with the number of elements.
+// Elements through liblmxexporter, as a host sends them: what collecting element by element costs
+// against the same triangles without elements, and how the export grows with the number of elements.
 //
 // Run (optimised build):  build/bench/bench_elements [folder] [rounds]
 //
-// - Each .glb of the folder (default: the shared building fixtures) goes in as the sample sends it
-//   (per glTF mesh primitive beginMesh, its vertices, its triangles, endMesh), once without elements
-//   and once with one element per glTF node (named by the node's extras.name or its name, of the
-//   category extras.ifcType). The two take turns round after round; each time is a median, and
-//   elements_vs_plain is their ratio. The documents' sizes and export times follow.
+// - Each .glb of the folder (default: the shared building fixtures) goes in as the sample sends it,
+//   per glTF mesh primitive a mesh: per call (lmx_exporter_begin_mesh, each vertex, each triangle,
+//   end_mesh) or batch (one lmx_exporter_add_mesh); each way once without elements and once with one
+//   element per glTF node (named by the node's extras.name or its name, of the category
+//   extras.ifcType). The four take turns round after round; each time is a median, and
+//   elements_vs_plain is the ratio of the two with the same calls. The documents' sizes, the bytes
+//   held and the export times follow.
 // - 10,000 elements of 12 triangles among 50 scene materials, each element using 1 or 12 of them,
 //   and the same triangles without elements: the documents' bytes, and what the elements' records
 //   and their components' materials add per element.
-// - 12,500 to 100,000 elements of 12 triangles (a box each, sent as a mesh): collecting and export
-//   time per element, the bytes held per element, and the process's peak memory over both.
-// Each of these runs in a process of its own, whose peak is Linux's high-water mark of resident
-// memory above what the process held before the case.
+// - 12,500 to 100,000 elements of 12 triangles (a box each, one lmx_exporter_add_mesh), and as many
+//   boxes without elements: collecting and export time per box, the bytes held per box, and the peak
+//   memory over both. Each of these runs in a process of its own, whose peak is Linux's high-water
+//   mark of resident memory above what the process held before the case.
+// Names are made UTF-16 before the clock starts, as a .NET host holds them.
 // As GltfBuilding.cpp, which holds tinygltf's implementation, includes it.
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,16 +34,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "GltfBuilding.h"
-#include "LmxExporter.h"
+#include "lmxexporter.h"
 
 namespace {
 
@@ -51,6 +53,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+void check(int status, const char* what) {
+    if (status != 0) throw std::runtime_error(std::string(what) + " failed: " + lmx_last_error());
+}
+
+std::u16string utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
 // Resident memory in bytes: the current figure and the high-water mark since the last reset.
 size_t statusBytes(const char* key) {
     std::ifstream status("/proc/self/status");
@@ -62,17 +70,54 @@ size_t statusBytes(const char* key) {
 }
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+/** One exporter of the library, released at the end of the scope. */
+class Exporter {
+public:
+    Exporter() { check(lmx_exporter_new(&m_e), "lmx_exporter_new"); }
+    ~Exporter() { lmx_exporter_free(m_e); }
+    Exporter(const Exporter&) = delete;
+    Exporter& operator=(const Exporter&) = delete;
+
+    lmx_exporter* get() const { return m_e; }
+    void material(const std::u16string& name, double r, double g, double b) {
+        int32_t index = -1;
+        check(lmx_exporter_add_material(m_e, name.c_str(), r, g, b, 0.0, &index), "lmx_exporter_add_material");
+    }
+    uint64_t held() const {
+        uint64_t bytes = 0;
+        check(lmx_exporter_memory(m_e, &bytes), "lmx_exporter_memory");
+        return bytes;
+    }
+    /** The export's time; the document's size in *bytes. */
+    double exportTo(const std::filesystem::path& file, uintmax_t* bytes) {
+        int written = 0;
+        const Clock::time_point start = Clock::now();
+        check(lmx_exporter_export(m_e, file.u16string().c_str(), &written), "lmx_exporter_export");
+        const double seconds = secondsSince(start);
+        if (written != 1) throw std::runtime_error("the export wrote nothing");
+        *bytes = std::filesystem::file_size(file);
+        return seconds;
+    }
+
+private:
+    lmx_exporter* m_e = nullptr;
+};
+
 /** One glTF node with geometry: its name, its category and how many of the building's primitives it has. */
 struct Node {
-    std::string name;
-    std::string category;
+    std::u16string name;
+    std::u16string category;
     size_t primitives = 0;
 };
 
+std::string extrasText(const tinygltf::Value& extras, const char* key) {
+    return extras.Has(key) && extras.Get(key).IsString() ? extras.Get(key).Get<std::string>() : std::string();
+}
+
 /**
  * The nodes of a building in the order GltfBuilding walks them, each with the count of primitives
- * it keeps there (triangles with positions and at least one triangle), so that its primitives follow
- * one another in GltfBuilding::primitives.
+ * it keeps there (triangles with positions, at least one triangle), so that a node's primitives
+ * follow one another in GltfBuilding::primitives.
  */
 std::vector<Node> nodesOf(const std::string& path) {
     tinygltf::TinyGLTF loader;
@@ -84,10 +129,9 @@ std::vector<Node> nodesOf(const std::string& path) {
         const tinygltf::Node& node = model.nodes[index];
         if (node.mesh >= 0) {
             Node out;
-            out.name = node.name;
-            if (node.extras.Has("name") && node.extras.Get("name").IsString()) out.name = node.extras.Get("name").Get<std::string>();
-            if (node.extras.Has("ifcType") && node.extras.Get("ifcType").IsString())
-                out.category = node.extras.Get("ifcType").Get<std::string>();
+            const std::string name = extrasText(node.extras, "name");
+            out.name = utf16(name.empty() ? node.name : name);
+            out.category = utf16(extrasText(node.extras, "ifcType"));
             for (const tinygltf::Primitive& p : model.meshes[node.mesh].primitives) {
                 const auto position = p.attributes.find("POSITION");
                 if (position == p.attributes.end() || p.mode != TINYGLTF_MODE_TRIANGLES) continue;
@@ -104,42 +148,52 @@ std::vector<Node> nodesOf(const std::string& path) {
     return nodes;
 }
 
-void sendMesh(LmxExporter& exporter, const GltfPrimitive& p) {
-    exporter.BeginMesh();
-    for (const Vertex& v : p.vertices) exporter.AddMeshVertex(v);
-    const uint32_t* t = p.triangles.data();
-    for (size_t k = 0; k + 2 < p.triangles.size(); k += 3) exporter.AddMeshTriangle(t[k], t[k + 1], t[k + 2], p.material);
-    exporter.EndMesh();
-}
-
-std::unique_ptr<LmxExporter> collectBuilding(const GltfBuilding& building, const std::vector<Node>* nodes) {
-    auto exporter = std::make_unique<LmxExporter>();
-    for (size_t i = 0; i < building.materialNames.size(); ++i)
-        exporter->AddMaterial((building.materialNames[i] + " #" + std::to_string(i)).c_str(), 0.5, 0.5, 0.5, 0.0);
-    if (nodes == nullptr) {
-        for (const GltfPrimitive& p : building.primitives) sendMesh(*exporter, p);
-        return exporter;
-    }
-    size_t next = 0;
-    for (const Node& node : *nodes) {
-        exporter->BeginElement(node.name.c_str(), node.category.c_str());
-        for (size_t k = 0; k < node.primitives; ++k) sendMesh(*exporter, building.primitives[next++]);
-        exporter->EndElement();
-    }
-    return exporter;
-}
-
-/** The export's time and the document's bytes. */
-struct Exported {
-    double seconds;
-    uintmax_t bytes;
+struct Building {
+    GltfBuilding gltf;
+    std::vector<Node> nodes;
+    std::vector<std::vector<double>> coordinates;  // per primitive, x, y, z per vertex: the batch's vertices
+    std::vector<std::u16string> materials;
 };
 
-Exported exportTo(LmxExporter& exporter, const std::filesystem::path& file) {
+void sendPrimitive(lmx_exporter* e, const Building& b, size_t i, bool batch) {
+    const GltfPrimitive& p = b.gltf.primitives[i];
+    const uint32_t* t = p.triangles.data();
+    const uint32_t triangles = static_cast<uint32_t>(p.triangles.size() / 3);
+    if (batch) {
+        check(lmx_exporter_add_mesh(e, b.coordinates[i].data(), static_cast<uint32_t>(p.vertices.size()), t, triangles,
+                                    p.material),
+              "lmx_exporter_add_mesh");
+        return;
+    }
+    check(lmx_exporter_begin_mesh(e), "lmx_exporter_begin_mesh");
+    for (const Vertex& v : p.vertices) check(lmx_exporter_add_mesh_vertex(e, v.x, v.y, v.z), "lmx_exporter_add_mesh_vertex");
+    for (uint32_t k = 0; k < triangles; ++k)
+        check(lmx_exporter_add_mesh_triangle(e, t[3 * k], t[3 * k + 1], t[3 * k + 2], p.material),
+              "lmx_exporter_add_mesh_triangle");
+    check(lmx_exporter_end_mesh(e), "lmx_exporter_end_mesh");
+}
+
+void collectBuilding(Exporter& exporter, const Building& b, bool elements, bool batch) {
+    lmx_exporter* e = exporter.get();
+    for (const std::u16string& name : b.materials) exporter.material(name, 0.5, 0.5, 0.5);
+    if (!elements) {
+        for (size_t i = 0; i < b.gltf.primitives.size(); ++i) sendPrimitive(e, b, i, batch);
+        return;
+    }
+    size_t next = 0;
+    for (const Node& node : b.nodes) {
+        check(lmx_exporter_begin_element(e, node.name.c_str(), node.category.c_str()), "lmx_exporter_begin_element");
+        for (size_t k = 0; k < node.primitives; ++k) sendPrimitive(e, b, next++, batch);
+        check(lmx_exporter_end_element(e), "lmx_exporter_end_element");
+    }
+}
+
+/** A collection's time, its exporter made within it and released after it. */
+double timeBuilding(const Building& b, bool elements, bool batch) {
     const Clock::time_point start = Clock::now();
-    if (!exporter.Export(file.string().c_str())) throw std::runtime_error("the export failed");
-    const double seconds = secondsSince(start);
-    return {seconds, std::filesystem::file_size(file)};
+    Exporter exporter;
+    collectBuilding(exporter, b, elements, batch);
+    return secondsSince(start);
 }
 
 void buildings(const std::filesystem::path& folder, int rounds, const std::filesystem::path& out) {
@@ -148,114 +202,139 @@ void buildings(const std::filesystem::path& folder, int rounds, const std::files
         if (entry.path().extension() == ".glb") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
-        const GltfBuilding building = loadGltfBuilding(file.string());
-        const std::vector<Node> nodes = nodesOf(file.string());
+        Building b{loadGltfBuilding(file.string()), nodesOf(file.string()), {}, {}};
         size_t total = 0;
-        for (const Node& node : nodes) total += node.primitives;
-        if (total != building.primitives.size()) throw std::runtime_error(file.string() + ": the nodes' primitives do not add up");
-
-        std::vector<double> plain, elements;
-        for (int r = 0; r < rounds; ++r) {
-            Clock::time_point start = Clock::now();
-            collectBuilding(building, nullptr);
-            plain.push_back(secondsSince(start));
-            start = Clock::now();
-            collectBuilding(building, &nodes);
-            elements.push_back(secondsSince(start));
+        for (const Node& node : b.nodes) total += node.primitives;
+        if (total != b.gltf.primitives.size()) throw std::runtime_error(file.string() + ": the nodes' primitives do not add up");
+        for (const GltfPrimitive& p : b.gltf.primitives) {
+            b.coordinates.emplace_back();
+            for (const Vertex& v : p.vertices) b.coordinates.back().insert(b.coordinates.back().end(), {v.x, v.y, v.z});
         }
-        std::vector<double> plainExport, elementsExport;
-        uintmax_t plainBytes = 0, elementsBytes = 0;
-        size_t plainHeld = 0, elementsHeld = 0;
+        for (size_t i = 0; i < b.gltf.materialNames.size(); ++i)
+            b.materials.push_back(utf16(b.gltf.materialNames[i] + " #" + std::to_string(i)));
+
+        std::vector<double> times[2][2];  // [batch][elements]
+        for (int r = 0; r < rounds; ++r)
+            for (int batch = 0; batch < 2; ++batch)
+                for (int elements = 0; elements < 2; ++elements) times[batch][elements].push_back(timeBuilding(b, elements, batch));
+        std::vector<double> exports[2];
+        uintmax_t bytes[2] = {};
+        uint64_t held[2] = {};
         for (int r = 0; r < std::max(1, rounds / 4); ++r) {
-            auto a = collectBuilding(building, nullptr);
-            auto b = collectBuilding(building, &nodes);
-            plainHeld = a->HeldBytes();
-            elementsHeld = b->HeldBytes();
-            const Exported ea = exportTo(*a, out);
-            const Exported eb = exportTo(*b, out);
-            plainExport.push_back(ea.seconds);
-            elementsExport.push_back(eb.seconds);
-            plainBytes = ea.bytes;
-            elementsBytes = eb.bytes;
+            for (int elements = 0; elements < 2; ++elements) {
+                Exporter exporter;
+                collectBuilding(exporter, b, elements, true);
+                held[elements] = exporter.held();
+                exports[elements].push_back(exporter.exportTo(out, &bytes[elements]));
+            }
         }
-        const double p = median(plain), e = median(elements);
-        std::printf("%s: triangles %zu, elements %zu, plain_ms %.3f, elements_ms %.3f, elements_vs_plain %.3f, "
-                    "plain_held_bytes %zu, elements_held_bytes %zu, plain_document_bytes %ju, elements_document_bytes %ju, "
-                    "plain_export_ms %.3f, elements_export_ms %.3f\n",
-                    file.stem().string().c_str(), building.triangleCount(), nodes.size(), p * 1e3, e * 1e3, e / p,
-                    plainHeld, elementsHeld, plainBytes, elementsBytes, median(plainExport) * 1e3,
-                    median(elementsExport) * 1e3);
+        const double pc = median(times[0][0]), ec = median(times[0][1]), pb = median(times[1][0]), eb = median(times[1][1]);
+        std::printf("%s: triangles %zu, elements %zu, per_call_plain_ms %.3f, per_call_elements_ms %.3f, "
+                    "per_call_elements_vs_plain %.3f, batch_plain_ms %.3f, batch_elements_ms %.3f, "
+                    "batch_elements_vs_plain %.3f, plain_held_bytes %ju, elements_held_bytes %ju, "
+                    "plain_document_bytes %ju, elements_document_bytes %ju, plain_export_ms %.3f, elements_export_ms %.3f\n",
+                    file.stem().string().c_str(), b.gltf.triangleCount(), b.nodes.size(), pc * 1e3, ec * 1e3, ec / pc,
+                    pb * 1e3, eb * 1e3, eb / pb, static_cast<uintmax_t>(held[0]), static_cast<uintmax_t>(held[1]),
+                    bytes[0], bytes[1], median(exports[0]) * 1e3, median(exports[1]) * 1e3);
+        std::fflush(stdout);
     }
 }
 
-// A box of 8 corners and 12 triangles at cell i of a grid three feet apart, as one mesh.
-void sendBox(LmxExporter& exporter, size_t i, const std::function<int32_t(int)>& material) {
-    static const uint32_t kTriangles[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5}, {0, 5, 1},
-                                               {1, 5, 6}, {1, 6, 2}, {2, 6, 7}, {2, 7, 3}, {3, 7, 4}, {3, 4, 0}};
-    const double x = static_cast<double>(i % 100) * 3, y = static_cast<double>(i / 100 % 100) * 3,
-                 z = static_cast<double>(i / 10000) * 3;
-    exporter.BeginMesh();
-    for (int c = 0; c < 8; ++c)
-        exporter.AddMeshVertex({x + (c == 1 || c == 2 || c == 5 || c == 6 ? 2 : 0), y + (c == 2 || c == 3 || c == 6 || c == 7 ? 1.5 : 0),
-                                z + (c >= 4 ? 2.5 : 0)});
-    for (int t = 0; t < 12; ++t) exporter.AddMeshTriangle(kTriangles[t][0], kTriangles[t][1], kTriangles[t][2], material(t));
-    exporter.EndMesh();
-}
+/** count boxes of 12 triangles, one mesh each at a cell of a grid three feet apart; as elements or not. */
+struct Boxes {
+    std::vector<std::u16string> names;
+    std::vector<std::u16string> categories;
 
-std::unique_ptr<LmxExporter> collectBoxes(size_t count, bool asElements, int materialsPerElement) {
-    auto exporter = std::make_unique<LmxExporter>();
-    for (int m = 0; m < 50; ++m) exporter->AddMaterial(("Material " + std::to_string(m)).c_str(), m / 50.0, 0.5, 0.25, 0.0);
-    exporter->AddView("3D", true, true, -1, 100, {-50, -50, 30}, {-1, -1, 0.5}, {0, 0, 1});
-    std::string name;
-    for (size_t i = 0; i < count; ++i) {
-        const auto material = [&](int t) { return static_cast<int32_t>((i + static_cast<size_t>(t % materialsPerElement)) % 50); };
-        if (asElements) {
-            name = "Generic Model: Box [" + std::to_string(100000 + i) + "]";
-            exporter->BeginElement(name.c_str(), ("Category " + std::to_string(i % 20)).c_str());
-        }
-        sendBox(*exporter, i, material);
-        if (asElements) exporter->EndElement();
+    explicit Boxes(size_t count) {
+        for (size_t i = 0; i < count; ++i) names.push_back(utf16("Generic Model: Box [" + std::to_string(100000 + i) + "]"));
+        for (int c = 0; c < 20; ++c) categories.push_back(utf16("Category " + std::to_string(c)));
     }
-    return exporter;
-}
+
+    /** Collects the boxes; each element's triangles use materialsPerElement of the 50 materials. */
+    void collect(Exporter& exporter, bool asElements, int materialsPerElement) const {
+        static const uint32_t kTriangles[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                                                1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+        static const double kCorner[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1.5, 0}, {0, 1.5, 0},
+                                             {0, 0, 2.5}, {2, 0, 2.5}, {2, 1.5, 2.5}, {0, 1.5, 2.5}};
+        lmx_exporter* e = exporter.get();
+        for (int m = 0; m < 50; ++m) exporter.material(utf16("Material " + std::to_string(m)), m / 50.0, 0.5, 0.25);
+        int32_t view = -1;
+        check(lmx_exporter_add_view(e, u"3D", 1, 1, -1, 100, -50, -50, 30, -1, -1, 0.5, 0, 0, 1, &view), "lmx_exporter_add_view");
+        double vertices[24];
+        for (size_t i = 0; i < names.size(); ++i) {
+            const double x = static_cast<double>(i % 100) * 3, y = static_cast<double>(i / 100 % 100) * 3,
+                         z = static_cast<double>(i / 10000) * 3;
+            for (int c = 0; c < 8; ++c) {
+                vertices[3 * c] = x + kCorner[c][0];
+                vertices[3 * c + 1] = y + kCorner[c][1];
+                vertices[3 * c + 2] = z + kCorner[c][2];
+            }
+            if (asElements)
+                check(lmx_exporter_begin_element(e, names[i].c_str(), categories[i % categories.size()].c_str()),
+                      "lmx_exporter_begin_element");
+            // The box's triangles in runs of one material each.
+            const int runs = materialsPerElement;
+            for (int r = 0; r < runs; ++r) {
+                const uint32_t first = static_cast<uint32_t>(12 * r / runs), end = static_cast<uint32_t>(12 * (r + 1) / runs);
+                check(lmx_exporter_add_mesh(e, vertices, 8, kTriangles + 3 * first, end - first,
+                                            static_cast<int32_t>((i + static_cast<size_t>(r)) % 50)),
+                      "lmx_exporter_add_mesh");
+            }
+            if (asElements) check(lmx_exporter_end_element(e), "lmx_exporter_end_element");
+        }
+    }
+};
 
 void materialCost(const std::filesystem::path& out) {
     const size_t count = 10000;
-    uintmax_t plain = 0;
+    const Boxes boxes(count);
+    uintmax_t plain = 0, bytes[2] = {};
     {
-        auto exporter = collectBoxes(count, false, 1);
-        plain = exportTo(*exporter, out).bytes;
+        Exporter exporter;
+        boxes.collect(exporter, false, 1);
+        exporter.exportTo(out, &plain);
     }
-    uintmax_t bytes[2] = {};
     const int used[2] = {1, 12};
     for (int k = 0; k < 2; ++k) {
-        auto exporter = collectBoxes(count, true, used[k]);
-        bytes[k] = exportTo(*exporter, out).bytes;
+        Exporter exporter;
+        boxes.collect(exporter, true, used[k]);
+        exporter.exportTo(out, &bytes[k]);
     }
+    // The 12-material document holds the same points and polygons (an element's meshes merge their
+    // corners within it) and 11 more properties per element than the 1-material one.
+    const double perElement = static_cast<double>(bytes[0] - plain) / count;
     const double perProperty = static_cast<double>(bytes[1] - bytes[0]) / (count * (used[1] - used[0]));
-    std::printf("10000 elements of 50 materials: plain_document_bytes %ju, elements_1_material_bytes %ju, "
-                "elements_12_materials_bytes %ju, bytes_per_element_1_material %.1f, bytes_per_property %.1f, "
-                "every_material_per_element_bytes %.0f\n",
-                plain, bytes[0], bytes[1], static_cast<double>(bytes[0] - plain) / count, perProperty,
+    std::printf("10000 elements of 12 triangles among 50 materials: plain_document_bytes %ju, "
+                "elements_using_1_material_bytes %ju, elements_using_12_materials_bytes %ju, "
+                "bytes_per_element_using_1_material %.1f, bytes_per_property %.1f, "
+                "with_every_material_per_element_bytes %.0f\n",
+                plain, bytes[0], bytes[1], perElement, perProperty,
                 static_cast<double>(bytes[0]) + perProperty * count * (50 - used[0]));
+    std::fflush(stdout);
 }
 
 /** One case of the scaling, alone in this process, so that its peak memory is its own. */
-void boxes(size_t count, bool asElements, const std::filesystem::path& out) {
+void boxesCase(size_t count, bool asElements, const std::filesystem::path& out) {
+    const Boxes boxes(count);
     const size_t before = statusBytes("VmRSS");
     resetPeak();
-    Clock::time_point start = Clock::now();
-    auto exporter = collectBoxes(count, asElements, 1);
-    const double collect = secondsSince(start);
-    const size_t held = exporter->HeldBytes();
-    const Exported exported = exportTo(*exporter, out);
-    exporter.reset();
+    uintmax_t bytes = 0;
+    double collect = 0, exported = 0;
+    uint64_t held = 0;
+    {
+        const Clock::time_point start = Clock::now();
+        Exporter exporter;
+        boxes.collect(exporter, asElements, 1);
+        collect = secondsSince(start);
+        held = exporter.held();
+        exported = exporter.exportTo(out, &bytes);
+    }
     const size_t peak = statusBytes("VmHWM") - before;
     std::printf("%s %zu boxes of 12 triangles: collect_ms %.2f, collect_us_per_box %.3f, export_ms %.2f, "
-                "export_us_per_box %.3f, held_bytes %zu, held_bytes_per_box %.0f, document_bytes %ju, peak_mib %.1f, "
+                "export_us_per_box %.3f, held_bytes %ju, held_bytes_per_box %.0f, document_bytes %ju, peak_mib %.1f, "
                 "peak_bytes_per_box %.0f\n",
-                asElements ? "elements" : "plain", count, collect * 1e3, collect * 1e6 / count, exported.seconds * 1e3,
-                exported.seconds * 1e6 / count, held, static_cast<double>(held) / count, exported.bytes,
+                asElements ? "elements" : "plain", count, collect * 1e3, collect * 1e6 / count, exported * 1e3,
+                exported * 1e6 / count, static_cast<uintmax_t>(held), static_cast<double>(held) / count, bytes,
                 peak / 1048576.0, static_cast<double>(peak) / count);
     std::fflush(stdout);
 }
@@ -284,7 +363,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("bench-elements-" + std::to_string(::getpid()) + ".lmx");
     try {
         if (argc == 4 && std::string(argv[1]) == "--boxes") {
-            boxes(std::strtoull(argv[2], nullptr, 10), std::string(argv[3]) == "elements", out);
+            boxesCase(std::strtoull(argv[2], nullptr, 10), std::string(argv[3]) == "elements", out);
         } else {
             const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
                                                           : std::filesystem::path(LMX_SHARED_DIR) / "fixtures" / "buildings";

@@ -35,7 +35,7 @@ void SceneElements::end() {
 
     // Room everywhere before anything is kept, so that a failed allocation keeps the element open
     // (a category entered before such a failure stays unused).
-    m_elements.reserveOne();
+    reserveFor(m_elements, 1);
     const size_t nameAt = m_names.size();
     if (m_names.capacity() - nameAt < m_openName.size() + 1)
         m_names.reserve(std::max(m_names.capacity() * 2, nameAt + m_openName.size() + 1));
@@ -60,6 +60,6 @@ SceneElements::Element SceneElements::at(size_t index) const {
 
 size_t SceneElements::heldBytes() const {
     const size_t scene = m_scene ? sizeof(XCScene) + m_scene->heldBytes() : 0;
-    return scene + m_elements.heldBytes() + ::heldBytes(m_names) + m_categoryBytes + ::heldBytes(m_categoryNames) +
+    return scene + ::heldBytes(m_elements) + ::heldBytes(m_names) + m_categoryBytes + ::heldBytes(m_categoryNames) +
            ::heldBytes(m_openName) + ::heldBytes(m_openCategory);
 }

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "SegmentedList.h"
 #include "XCScene.h"
 
 class SceneElements {
@@ -73,7 +72,7 @@ private:
     };
 
     std::unique_ptr<XCScene> m_scene;
-    SegmentedList<Record> m_elements;
+    std::vector<Record> m_elements;
     std::string m_names;  // every kept element's name, each ended by a NUL
     std::map<std::string, uint32_t, std::less<>> m_categories;
     std::vector<const std::string*> m_categoryNames;  // the keys of m_categories by position

@@ -217,16 +217,17 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_triangles(lmx_exporter *
 
 /*
  * Elements. What is collected between lmx_exporter_begin_element and lmx_exporter_end_element (free
- * triangles, meshes, their batches) belongs to one element; what is collected outside any element belongs to the
- * model object, as without elements. At export each element that got a face becomes one object of
- * the document: a definition holding its own points (merged by the same rule, within the element
- * only) and polygons, and an instance whose object name is name, on the layer named category. The
- * layer "Revit", which holds the model object, comes first and is also the layer of the category
- * "Revit"; each other category has one layer, in the order of its first element. Every view lists
- * every layer. A polygon's material index names a property of its instance's component, which holds
- * the materials the element's polygons use, in the order lmx_exporter_add_material gave them (a
- * material index of -1, or one that names no material, is the last material, as for the model
- * object). A host that never opens an element gets the document it got before elements existed.
+ * triangles, meshes, their batches) belongs to one element; what is collected outside any element
+ * belongs to the model object, as without elements. At export each element that got a face becomes
+ * one object of the document: a definition holding its own points (merged by the same rule, within
+ * the element only) and polygons, and an instance whose object name is name, on the layer named
+ * category. The layer "Revit", which holds the model object, comes first and is also the layer of
+ * the category "Revit"; each other category has one layer, in the order of its first element. Every
+ * view lists every layer. A polygon's material index names a property of its instance's component,
+ * which holds the materials the element's polygons use, in the order lmx_exporter_add_material gave
+ * them. A triangle's material index of -1, or one that names no material, stands for the last
+ * material at export, as the model object's polygons are drawn. A host that never opens an element
+ * gets the document it got before elements existed.
  */
 
 /**

@@ -23,6 +23,7 @@ public sealed class PlugInHostSetUp : IDisposable
     private readonly TemporaryFolder m_work = new();
     private readonly Wine.Session m_wine;
     private int m_documents;
+    private readonly Dictionary<string, string> m_buildLogs = [];
 
     public PlugInHostSetUp()
     {
@@ -70,6 +71,9 @@ public sealed class PlugInHostSetUp : IDisposable
     /// <summary>The add-ins' folders by name: each build output of <see cref="AddIns"/>, and "missing" and "damaged".</summary>
     public string AddIn(string name) => Path.Combine(m_work.Path, "addins", name);
 
+    /// <summary>What the build of an add-in of <see cref="AddIns"/> printed.</summary>
+    public string BuildLog(string name) => m_buildLogs[name];
+
     public static IEnumerable<string> AddInNames => AddIns.Select(a => a.Folder).Concat(["missing", "damaged"]);
 
     /// <summary>The host program of a platform (linux-x64, win-x64) and runtime.</summary>
@@ -103,6 +107,11 @@ public sealed class PlugInHostSetUp : IDisposable
         ("net48", false, "net48", []),
         ("net48-rid", false, "net48", ["-p:RuntimeIdentifier=win-x64"]),
         ("net48-no-copy", false, "net48", ["-p:LmxExporterCopyNativeLibrary=false"]),
+        // One add-in for both host generations; the later version under another add-in's name, to
+        // share a load context with the first; a build for x86, which the package warns of.
+        ("netstandard", false, "netstandard2.0", []),
+        ("next-named", true, "net8.0", ["-p:AssemblyName=LmxAddInNext"]),
+        ("net48-x86", false, "net48", ["-p:PlatformTarget=x86"]),
     ];
 
     // As scripts/pack.sh packs it, from the native files of both builds.
@@ -136,8 +145,8 @@ public sealed class PlugInHostSetUp : IDisposable
             string[] package = [$"-p:LmxExporterVersion={(next ? Next : Version)}", .. properties];
             DotnetCli.Run(["restore", AddInProject, "--configfile", config, "--packages", packages, .. package], TimeSpan.FromMinutes(10));
             string output = m_work["out"];
-            DotnetCli.Run(["build", AddInProject, "-c", "Release", "--no-restore", "-f", framework, .. package, "-o", output],
-                TimeSpan.FromMinutes(10));
+            m_buildLogs[folder] = DotnetCli.Run(["build", AddInProject, "-c", "Release", "--no-restore", "-f", framework, .. package, "-o", output],
+                TimeSpan.FromMinutes(10)).Output;
             Directory.Move(output, AddIn(folder));
         }
         // No native file at all, and native files that are no libraries.

@@ -18,7 +18,8 @@ public sealed class PlugInHostTests(PlugInHostSetUp setUp)
     }
 
     // PLATFORMS, LAYOUT, HOST ARGUMENTS (tests/managed/PlugInHost/Program.cs). Words in the arguments:
-    // an add-in folder (PlugInHostSetUp.AddInNames: net8, next, net48, net48-rid, missing, damaged),
+    // an add-in folder (PlugInHostSetUp.AddInNames: net8, next, net48, net48-rid, netstandard,
+    // next-named, missing, damaged),
     // "foreign" another product's files, "doc" a new document; any other word goes to the host as it is.
     // Wine runs no .NET Framework, so the net48 add-in runs in the .NET hosts there.
     private static readonly (Platforms Platforms, string Layout, string Arguments)[] Layouts =
@@ -34,6 +35,9 @@ public sealed class PlugInHostTests(PlugInHostSetUp setUp)
         (Platforms.Windows, "net48 add-in without RuntimeIdentifier, Assembly.LoadFrom", "loadfrom net48 doc"),
         (Platforms.Windows, "net48 add-in, another product's files loaded first", "--foreign foreign loadfrom net48 doc"),
         (Platforms.Windows, "net48 add-in with RuntimeIdentifier win-x64", "loadfrom net48-rid doc"),
+        (Platforms.Both, "netstandard2.0 add-in, Assembly.LoadFrom", "loadfrom netstandard doc"),
+        (Platforms.Both, "two add-ins of two package versions through Assembly.LoadFrom, the older first: the newer fails, saying why",
+            "--expect-version-conflict loadfrom net8 doc loadfrom next-named doc"),
         // The native loader's faults (LoaderFaults.cs in the host): a planted file of our name never
         // runs, a module of our name loaded first takes no call, a file cut short is reported as
         // damaged, and an add-in loaded from bytes is told what to do, and does it.
@@ -105,6 +109,10 @@ public sealed class PlugInHostTests(PlugInHostSetUp setUp)
         TestContext.Current.TestOutputHelper?.WriteLine(run.Output);
 
         string? failure = run.Succeeded ? null : $"the host failed: {run}";
+        if (words.Contains("--expect-version-conflict"))
+        {
+            documents.RemoveAt(documents.Count - 1);  // the add-in that must fail to load writes none
+        }
         if (failure is null && !words.Contains("--expect-missing"))
         {
             failure = documents.Select(NotTheAddInsScene).FirstOrDefault(f => f is not null);
