@@ -31,16 +31,18 @@ public class ExportTests
         Assert.Equal(1, DocumentJson.Read(target, summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32());
     }
 
-    public static TheoryData<string, string, string> OpenFailures => new()
+    public static TheoryData<string, string, string, string, string> OpenFailures => new()
     {
-        // Where, the error number in the text, the reason on Linux (Windows words it its own way).
-        { "a missing folder", "2", "No such file or directory" },
-        { "a folder", "21", "Is a directory" },
+        // Where; the error number in the text and the reason, on Linux and on Windows (whose C runtime
+        // opens a folder as a file it may not write).
+        { "a missing folder", "2", "No such file or directory", "2", "No such file or directory" },
+        { "a folder", "21", "Is a directory", "13", "Permission denied" },
     };
 
     [Theory]
     [MemberData(nameof(OpenFailures))]
-    public void AnOpenFailureNamesTheFileAndTheReasonBesideTheUnchangedText(string where, string error, string linuxReason)
+    public void AnOpenFailureNamesTheFileAndTheReasonBesideTheUnchangedText(string where, string linuxError, string linuxReason,
+        string windowsError, string windowsReason)
     {
         using var folder = new TemporaryFolder();
         string target = where == "a folder" ? folder.Path : Path.Combine(folder.Path, "no-such-folder", "out.lmx");
@@ -48,19 +50,16 @@ public class ExportTests
         exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1);
 
         var thrown = Assert.Throws<LmxNativeException>(() => exporter.Export(target));
-        Assert.Equal(OpenFailure + error, thrown.Message);
+        Assert.Equal(OpenFailure + (OperatingSystem.IsWindows() ? windowsError : linuxError), thrown.Message);
         Assert.Equal(LmxNativeStatus.RuntimeError, thrown.Status);
-        Assert.Equal(Path.GetFullPath(target), Path.GetFullPath(thrown.FilePath!));
-        Assert.False(string.IsNullOrWhiteSpace(thrown.Reason));
-        if (!OperatingSystem.IsWindows())
-        {
-            Assert.Equal(linuxReason, thrown.Reason);
-        }
+        Assert.Equal(target, thrown.FilePath);
+        Assert.Equal(OperatingSystem.IsWindows() ? windowsReason : linuxReason, thrown.Reason);
         // What a host logs says which file and why.
         var io = Assert.IsType<IOException>(thrown.InnerException);
-        Assert.Contains(thrown.FilePath!, io.Message);
+        Assert.Contains(target, io.Message);
         Assert.Contains(thrown.Reason!, io.Message);
         Assert.Contains(io.Message, thrown.ToString());
+        Assert.Empty(Directory.EnumerateFileSystemEntries(folder.Path));
     }
 
     [Fact]
