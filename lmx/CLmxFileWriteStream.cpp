@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CLmxUtfTool.h"
+#include "LmxFileError.h"
 
 namespace KrLmx {
 
@@ -19,44 +20,44 @@ constexpr const char* kWriteFailed = "CLmxFileWriteStream::write - Unable to wri
 
 }  // namespace
 
-CLmxFileWriteStream::CLmxFileWriteStream(const char* inFilename) {
+CLmxFileWriteStream::CLmxFileWriteStream(const char* inFilename, LmxOs::OutputFileSeam* inSeam)
+    : m_output(inSeam) {
     std::string pending = "Unable to open file";
     const std::u16string wideName = CLmxUtfTool::toUtf16(inFilename);
+    m_filename = inFilename;
     const int error = m_output.open(wideName.c_str());
     if (error != 0) pending = m_output.refusal().empty() ? kOpenFailed + std::to_string(error) : kOpenRefused + m_output.refusal();
-    if (m_output.stream() == nullptr) throw std::runtime_error(pending);
+    if (m_output.stream() == nullptr) throw LmxFileError(pending, m_filename, m_output.reason());
 }
 
 CLmxFileWriteStream::~CLmxFileWriteStream() = default;
 
 void CLmxFileWriteStream::write(const void* inBuffer, size_t inNbBytes) {
     if (m_writeFailed || inNbBytes == 0) return;
-    std::FILE* file = m_output.stream();
-    if (file == nullptr || inBuffer == nullptr || std::fwrite(inBuffer, 1, inNbBytes, file) != inNbBytes ||
-        !m_output.wrote(inNbBytes))
-        reportWriteFailure();
+    if (inBuffer == nullptr || !m_output.write(inBuffer, inNbBytes)) reportWriteFailure();
 }
 
 void CLmxFileWriteStream::finish() {
     if (m_output.stream() == nullptr)
         throw std::runtime_error("CLmxFileWriteStream::finish - The file is already closed");
     if (m_writeFailed) {
+        const std::string reason = m_output.reason();
         m_output.discard();
-        throw std::runtime_error(kWriteFailed);
+        throw LmxFileError(kWriteFailed, m_filename, reason);
     }
-    int error = 0;
-    const char* call = "";
-    switch (m_output.commit(error, call)) {
+    const LmxOs::OutputFile::CommitResult result = m_output.commit();
+    switch (result.outcome) {
     case LmxOs::OutputFile::Commit::Done:
         return;
     case LmxOs::OutputFile::Commit::Incomplete:
         reportWriteFailure();
-        throw std::runtime_error(kWriteFailed);
+        throw LmxFileError(kWriteFailed, m_filename, result.reason);
     case LmxOs::OutputFile::Commit::NotReplaced:
         break;
     }
-    throw std::runtime_error("CLmxFileWriteStream::finish - Unable to replace " + m_output.targetName() +
-                             " by the written file - " + call + " returned error: " + std::to_string(error));
+    throw LmxFileError("CLmxFileWriteStream::finish - Unable to replace " + m_output.targetName() +
+                           " by the written file - " + result.call + " returned error: " + std::to_string(result.error),
+                       m_filename, result.reason);
 }
 
 void CLmxFileWriteStream::reportWriteFailure() {

@@ -16,12 +16,19 @@
 // "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - " and the
 // reason, before anything is written.
 //
-// Writing. write() never throws. The first write that comes up short prints "CLmxFileWriteStream::
-// write - Unable to write in file" and a line break on standard output and marks the stream
-// failed; from then on writes add nothing. finish() then throws.
+// Writing. write() never throws. The bytes reach the file on a writer thread of the OS layer's
+// while the document library encodes the next ones, so a write that came up short is found at a
+// later write() or at finish(): then "CLmxFileWriteStream::write - Unable to write in file" and a
+// line break are printed on standard output, once, and the stream is failed; from then on writes
+// add nothing. finish() then throws.
+//
+// Every failure that names the file (the open, a write, the flush or sync, the replace) is thrown
+// as LmxFileError, a std::runtime_error whose what() is the text above and which carries the path
+// as given and the system's reason in words ("No such file or directory").
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "ILmxWriteStream.h"
 #include "OsOutputFile.h"
@@ -30,8 +37,11 @@ namespace KrLmx {
 
 class CLmxFileWriteStream final : public ILmxWriteStream {
 public:
-    /** Opens the output for inFilename (UTF-8). Throws std::invalid_argument for null. */
-    explicit CLmxFileWriteStream(const char* inFilename);
+    /**
+     * Opens the output for inFilename (UTF-8). Throws std::invalid_argument for null, LmxFileError
+     * when the file cannot be opened. inSeam: a test's view into the OS layer (OsOutputFileSeam.h).
+     */
+    explicit CLmxFileWriteStream(const char* inFilename, LmxOs::OutputFileSeam* inSeam = nullptr);
     /** Closes the file; without a successful finish() removes it, leaving the target as it was. */
     ~CLmxFileWriteStream();
 
@@ -42,21 +52,23 @@ public:
     void write(const void* inBuffer, size_t inNbBytes) override;
 
     /**
-     * Flushes, syncs and closes the file, then puts it in place of the target.
-     * After a short write, or when the flush, sync or close fails, throws std::runtime_error with
-     * "CLmxFileWriteStream::write - Unable to write in file" (printing the line first unless a write
-     * printed it). A failed replace throws a text naming the target and the failed call. Either way
-     * the new file is removed and the target is untouched. Call it once.
+     * Waits for every byte to reach the file, flushes, syncs and closes it, then puts it in place
+     * of the target. After a short write, or when the flush, sync or close fails, throws
+     * LmxFileError with "CLmxFileWriteStream::write - Unable to write in file" (printing the line
+     * first unless a write printed it). A failed replace throws LmxFileError with a text naming the
+     * target and the failed call. Either way the new file is removed and the target is untouched.
+     * Call it once.
      */
     void finish();
 
-    /** True once a write came up short (or finish() found the file could not be completed). */
+    /** True once a write was found to have come up short (or finish() found the file incomplete). */
     bool hasWriteFailed() const { return m_writeFailed; }
 
 private:
     void reportWriteFailure();
 
     LmxOs::OutputFile m_output;
+    std::string m_filename;
     bool m_writeFailed = false;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace LmxOs {
 
@@ -24,6 +25,12 @@ void setLastError(int inCode);
  *   the system returns it: it usually ends with a line break.
  */
 size_t systemErrorText(int inCode, char* outBuffer, size_t inCapacity);
+
+/**
+ * The C runtime's text for the errno value inError ("No such file or directory"), as a person
+ * reads it beside a message: no line break; "error N" for a value it has no text for.
+ */
+std::string errnoText(int inError);
 
 // Last-error codes that the OS layer's own calls set, in the platform's numbering.
 /** An argument out of range, or an unknown code page (EINVAL / ERROR_INVALID_PARAMETER). */

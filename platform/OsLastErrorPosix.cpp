@@ -28,4 +28,10 @@ size_t systemErrorText(int inCode, char* outBuffer, size_t inCapacity) {
     return length;
 }
 
+std::string errnoText(int inError) {
+    char text[256];
+    if (systemErrorText(inError, text, sizeof text) == 0) return "error " + std::to_string(inError);
+    return text;
+}
+
 }  // namespace LmxOs

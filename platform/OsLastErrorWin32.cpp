@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstring>
 
 namespace LmxOs {
 
@@ -30,6 +31,15 @@ size_t systemErrorText(int inCode, char* outBuffer, size_t inCapacity) {
         return 0;
     }
     return length;
+}
+
+std::string errnoText(int inError) {
+    // The C runtime's own table, which knows only its errno values ("Unknown error" otherwise).
+    char text[256] = {};
+    if (inError <= 0 || strerror_s(text, sizeof text, inError) != 0 || text[0] == '\0' ||
+        std::strcmp(text, "Unknown error") == 0)
+        return "error " + std::to_string(inError);
+    return text;
 }
 
 }  // namespace LmxOs

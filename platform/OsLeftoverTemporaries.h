@@ -3,9 +3,13 @@
 //
 // A temporary's writer holds it from its creation until it has replaced the target: POSIX, a flock
 // on it; Win32, an open handle that shares nothing but delete. The removal opens each file of the
-// pattern and takes it only when no one holds it: POSIX, when a flock that does not wait succeeds;
-// Win32, when an open that shares nothing succeeds. Anything else of the pattern (a folder, a link,
-// a file it cannot open or lock) and every other name stays as it is.
+// pattern and takes it only when no one holds it (POSIX, a flock that does not wait succeeds;
+// Win32, an open that shares nothing succeeds) and no one has written it for kLeftoverAge: a lock
+// is not always seen (a Linux and a Windows writer in one folder, a network folder without
+// coherent locks), but a live writer writes continuously. It takes only what is surely the folder
+// entry it found: a plain file with one link, whose handle is that entry itself (Win32: its final
+// path; Wine opens a Unix link as the file it names). Anything else of the pattern (a folder, a
+// link, another name of a file, a file it cannot open or lock) and every other name stays as it is.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,15 @@ inline constexpr char kTemporaryPrefix[] = ".lmx-";
 inline constexpr char kTemporarySuffix[] = ".tmp";
 inline constexpr size_t kTemporaryDigits = 16;
 inline constexpr size_t kTemporaryNameLength = sizeof kTemporaryPrefix - 1 + kTemporaryDigits + sizeof kTemporarySuffix - 1;
+
+/**
+ * How long no one may have written a temporary before it counts as a leftover. A leftover costs
+ * only its space until a later export, a live temporary taken costs a user's export, so the wait is
+ * long: a live writer writes every few milliseconds, and its quiet spells (a final sync over a slow
+ * network, a host paused or asleep, a file server whose clock is behind ours) are far shorter than
+ * a day. A time ahead of the clock counts as written now.
+ */
+inline constexpr int64_t kLeftoverAgeSeconds = 24 * 60 * 60;
 
 /** The temporary's name for inValue, zero-terminated: ".lmx-" + 16 lower-case hex digits + ".tmp". */
 template <class Unit>

@@ -34,9 +34,13 @@
 
 namespace LmxOs {
 
+class OutputFileSeam;
+class WriteBehind;
+
 class OutputFile {
 public:
-    OutputFile();
+    /** inSeam: where a test looks in and makes the system fail (OsOutputFileSeam.h); null otherwise. It outlives the output. */
+    explicit OutputFile(OutputFileSeam* inSeam = nullptr);
     /** Discards an output that was not committed. */
     ~OutputFile();
 
@@ -47,74 +51,91 @@ public:
      * Opens the output for inTarget (zero-terminated UTF-16). Returns 0, or the error number of the
      * failed open, which is the one a plain "wb" open of the target would give: it fails where such
      * an open could not write (a folder, a file without write access, a folder that allows no new
-     * file, an invalid name), without changing the target. A name that such an open would take for
-     * something else (Windows: a device, a name that loses its trailing dots) is refused with EINVAL
-     * and refusal() says why. Nothing is left behind by a failure.
+     * file, an invalid name), without changing the target. Where such an open would write but the
+     * output would not be what it writes, the target is refused before anything is written, and
+     * refusal() says why: a name it would take for something else (Windows: a device, a name that
+     * loses its trailing dots; EINVAL), a file that could not be replaced (POSIX: another user's in
+     * a sticky folder; EPERM). Nothing is left behind by a failure.
      */
     int open(const char16_t* inTarget);
 
-    /** Why open() refused the target's name before trying it (UTF-8), or "". */
+    /** Why open() refused the target before trying it (UTF-8), or "". */
     const std::string& refusal() const { return m_refusal; }
 
-    /** The C stream to write to; null unless open. */
-    std::FILE* stream() const { return m_file; }
+    /**
+     * Why the last failure of open(), write() or commit() happened, in words (UTF-8): the refusal,
+     * or the system's text for the error number ("No such file or directory"); "" while nothing
+     * failed. What a person reads beside the caller's own message.
+     */
+    const std::string& reason() const { return m_reason; }
 
     /**
-     * Tells the output that inNbBytes more bytes went to stream(). On Linux, after every
-     * kWritebackStep bytes the stream is flushed and the system starts writing them to disk while the
-     * export goes on, so that commit's sync finds little left to wait for. False when that flush or
-     * the writing failed: the bytes given so far did not all reach the file. Elsewhere always true.
+     * Appends inLength bytes. They are copied, and reach the file on a thread of the output's own
+     * while the caller goes on (OsWriteBehind.h); on Linux every kWritebackStep bytes are handed to
+     * the disk at once, so that commit's sync finds little left to wait for. False once a write
+     * failed, maybe an earlier one that the thread has just found (reason() says why): the bytes
+     * given since are dropped, nothing more reaches the file, and commit() fails.
      */
-    bool wrote(size_t inNbBytes);
+    bool write(const void* inData, size_t inLength);
     static constexpr size_t kWritebackStep = size_t(8) << 20;
 
     enum class Commit {
         Done,         // the target now holds the written bytes
-        Incomplete,   // the flush, sync or close failed
+        Incomplete,   // a write, or the flush, sync or close failed
         NotReplaced,  // the file is complete but could not take the target's place
     };
 
-    /**
-     * Flushes, syncs and closes the stream, checking each, then puts the file in place of the
-     * target. On NotReplaced, outCall names the platform call that failed and outError holds its
-     * error number. Any failure removes the written file. Call it once, on an open output.
-     */
-    Commit commit(int& outError, const char*& outCall);
+    /** How commit() ended. */
+    struct CommitResult {
+        Commit outcome = Commit::Done;
+        // The failed call, "" when done: "write", "fsync", "rename" and the like.
+        const char* call = "";
+        // Its error number: an errno value; on Windows the replace's is a GetLastError code.
+        int error = 0;
+        // The system's text for it, as reason() gives it.
+        std::string reason;
+    };
 
-    /** Closes the stream and removes the written file. */
+    /**
+     * Waits for every byte written, flushes, syncs and closes the file, checking each, then puts it
+     * in place of the target. Any failure removes the written file. Call it once, on an open output.
+     */
+    CommitResult commit();
+
+    /** Closes the file and removes it; the target stays as it was. */
     void discard();
 
     /** The file replaced, as UTF-8, for messages. */
     std::string targetName() const;
 
-    /**
-     * Test seam: inHook is called with a path of the new file (UTF-8; on Linux /proc/self/fd/N while
-     * it has no name) right after the file is created, before anything is written to it or changed
-     * about it. Null turns it off; affects every thread.
-     */
-    static void setCreatedHookForTesting(void (*inHook)(const char* inTemporary));
-
-    /**
-     * Test seam: inHook is called with the temporary's name (UTF-8) when it is complete and about to
-     * replace the target, the moment another export's removal of leftovers must still spare it.
-     */
-    static void setReplacingHookForTesting(void (*inHook)(const char* inTemporary));
-
-    /** Test seam (Linux): false makes every temporary a named one, as where O_TMPFILE is missing. */
-    static void setUnnamedTemporariesForTesting(bool inEnabled);
-
-    /**
-     * Test seam (Win32): inHook is called with each file call's name and the path handed to it
-     * (UTF-8), for the target, the temporary and the replace. Elsewhere never called.
-     */
-    static void setSystemCallHookForTesting(void (*inHook)(const char* inCall, const char* inPath));
+    // The tools' way, until they write through write(): the C stream, written on the caller's
+    // thread, never together with write(); wrote() after each fwrite does the write-back step, and
+    // is false when it failed; commit in two out-parameters.
+    std::FILE* stream() const { return m_file; }
+    bool wrote(size_t inNbBytes);
+    Commit commit(int& outError, const char*& outCall) {
+        const CommitResult result = commit();
+        outError = result.error;
+        outCall = result.call;
+        return result.outcome;
+    }
 
 private:
     struct Paths;
 
+    /** The writer thread's sink: writes inLength bytes whole, then the write-back; 0 or the errno. */
+    int writeWhole(const unsigned char* inData, size_t inLength);
+    /** Linux: every kWritebackStep bytes given, hands them to the disk; 0 or the errno. */
+    int handToDisk();
+    /** Records inError's text as the reason and returns inError. */
+    int failed(int inError);
+
+    OutputFileSeam* m_seam;
     std::FILE* m_file = nullptr;
+    std::unique_ptr<WriteBehind> m_writer;  // while open for write()
     std::unique_ptr<Paths> m_paths;
     std::string m_refusal;
+    std::string m_reason;
 };
 
 }  // namespace LmxOs

@@ -15,8 +15,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "OsLastError.h"
 #include "OsLeftoverTemporaries.h"
+#include "OsOutputFileSeam.h"
 #include "OsUtf8Codec.h"
+#include "OsWriteBehind.h"
 
 namespace LmxOs {
 
@@ -24,9 +27,6 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40;
 constexpr int kMaxNameAttempts = 100;
-std::atomic<void (*)(const char*)> g_createdHook{nullptr};
-std::atomic<void (*)(const char*)> g_replacingHook{nullptr};
-std::atomic<bool> g_unnamed{true};
 constexpr mode_t kPrivateMode = 0600;
 
 std::string folderOf(const std::string& inPath) {
@@ -36,19 +36,52 @@ std::string folderOf(const std::string& inPath) {
     return inPath.substr(0, slash);
 }
 
-/** inPath with its symbolic links followed, so that the file they name is the one replaced. */
-std::string followLinks(std::string inPath) {
+/**
+ * Whether the kernel follows the link inLink (its lstat in inInfo) for a plain open by this
+ * process where links are protected (fs.protected_symlinks, the usual setting): in a sticky folder
+ * that everyone may write, only a link of the follower's own or of the folder's owner.
+ */
+bool kernelFollows(const std::string& inLink, const struct stat& inInfo) {
+    struct stat folder {};
+    if (stat(folderOf(inLink).c_str(), &folder) != 0) return false;
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return inInfo.st_uid == geteuid() || inInfo.st_uid == folder.st_uid;
+}
+
+/**
+ * ioPath with its symbolic links followed, so that the file they name is the one replaced; a link
+ * is followed only where the kernel would follow it (0 or EACCES, as such an open gives). The
+ * folders on the way are the kernel's to follow, with its own rule.
+ */
+int followLinks(std::string& ioPath) {
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
         struct stat info {};
-        if (lstat(inPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return inPath;
+        if (lstat(ioPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        if (!kernelFollows(ioPath, info)) return EACCES;
         char link[PATH_MAX];
-        const ssize_t length = readlink(inPath.c_str(), link, sizeof link);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return inPath;
+        const ssize_t length = readlink(ioPath.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return 0;
         const std::string target(link, static_cast<size_t>(length));
-        inPath = target[0] == '/' ? target : folderOf(inPath) + "/" + target;
+        ioPath = target[0] == '/' ? target : folderOf(ioPath) + "/" + target;
     }
-    return inPath;  // a loop: the open reports it
+    return 0;  // a loop: the open reports it
 }
+
+/**
+ * Why a rename over inTarget (its stat in inInfo) would be refused, or "": in a sticky folder only
+ * the file's owner, the folder's owner or a privileged process may replace a file (root is taken
+ * for one).
+ */
+std::string replaceRefused(const std::string& inTarget, const struct stat& inInfo) {
+    struct stat folder {};
+    const uid_t self = geteuid();
+    if (self == 0 || stat(folderOf(inTarget).c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return "";
+    if (inInfo.st_uid == self || folder.st_uid == self) return "";
+    return "\"" + inTarget + "\" belongs to another user, in a folder that lets only a file's owner replace it";
+}
+
+/** inMode's group bits cut to what everyone else may do: for a group that is not the target's. */
+mode_t withoutGroupGrants(mode_t inMode) { return (inMode & ~mode_t(070)) | (inMode & 070 & ((inMode & 07) << 3)); }
 
 uint64_t uniqueNumber() {
     static std::atomic<uint64_t> counter{0};
@@ -75,9 +108,10 @@ std::string descriptorPath(int inFd) { return "/proc/self/fd/" + std::to_string(
  * writing it leaves nothing. -1 where the system or the file system has no such files, or where
  * it could not be linked once complete (no /proc to name it by).
  */
-int createUnnamed(const std::string& inFolder) {
+int createUnnamed(const std::string& inFolder, OutputFileSeam* inSeam) {
 #if defined(O_TMPFILE)
-    if (!g_unnamed.load()) return -1;
+    if (inSeam != nullptr && !inSeam->unnamedTemporaries()) return -1;
+    if (inSeam != nullptr) inSeam->call("open", inFolder);
     const int fd = ::open(inFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
     if (fd < 0) return -1;  // the named file's open gives the error number, if it fails too
     if (::access(descriptorPath(fd).c_str(), F_OK) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -87,6 +121,7 @@ int createUnnamed(const std::string& inFolder) {
     return fd;
 #else
     (void)inFolder;
+    (void)inSeam;
     return -1;
 #endif
 }
@@ -95,10 +130,11 @@ int createUnnamed(const std::string& inFolder) {
  * A new named file in inFolder, open for writing, private and, where the file system has flock,
  * locked; its name in outName. -1 with outError set when none could be created.
  */
-int createNamed(const std::string& inFolder, std::string& outName, int& outError) {
+int createNamed(const std::string& inFolder, OutputFileSeam* inSeam, std::string& outName, int& outError) {
     outError = EEXIST;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         outName = temporaryName(inFolder);
+        if (inSeam != nullptr) inSeam->call("open", outName);
         // Private while it is written: the target's mode comes only with the complete contents.
         const int fd = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kPrivateMode);
         if (fd < 0 && errno == EEXIST) continue;
@@ -164,42 +200,58 @@ void syncFolder(const std::string& inFolder) {
 struct OutputFile::Paths {
     std::string target;     // the file replaced by commit()
     std::string temporary;  // the written file's name; empty while it has none or the target is written directly
+    std::string written;    // the written file, for the seam: its name, or /proc/self/fd/N while it has none
     int holder = -1;        // the written file, open until it has replaced the target: it holds the lock
     bool replacing = false; // false when the target is written directly
     mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
+    gid_t finalGroup = static_cast<gid_t>(-1);  // the target's group, kept where the exporter may
     bool writeback = false; // the written file's bytes are handed to the disk as they come
-    off_t written = 0;      // bytes given to the stream
+    off_t given = 0;        // bytes given to the file
     off_t handedOver = 0;   // of those, the bytes flushed and being written to disk
     off_t previous = 0;     // where the step before the last one began
 };
 
-OutputFile::OutputFile() : m_paths(std::make_unique<Paths>()) {}
+OutputFile::OutputFile(OutputFileSeam* inSeam) : m_seam(inSeam), m_paths(std::make_unique<Paths>()) {}
 
 OutputFile::~OutputFile() { discard(); }
 
 int OutputFile::open(const char16_t* inTarget) {
     Paths& paths = *m_paths;
+    m_reason.clear();
+    m_refusal.clear();
     const std::string name = utf16ToUtf8(std::u16string_view(inTarget));
-    if (name.empty()) return ENOENT;
-    paths.target = followLinks(name);
+    if (name.empty()) return failed(ENOENT);
+    paths.target = name;
+    if (const int refused = followLinks(paths.target)) return failed(refused);
 
     struct stat info {};
     const bool exists = stat(paths.target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) return errno;
-    if (exists && S_ISDIR(info.st_mode)) return EISDIR;
+    if (!exists && errno != ENOENT) return failed(errno);
+    if (exists && S_ISDIR(info.st_mode)) return failed(EISDIR);
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or a pipe cannot be replaced by a file: write it as a plain open would.
         m_file = std::fopen(paths.target.c_str(), "wbe");
-        return m_file != nullptr ? 0 : errno;
+        if (m_file == nullptr) return failed(errno);
+        paths.written = paths.target;
+        m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
+        return 0;
     }
     if (exists) {
         // Fail where a plain open would, without truncating anything.
         const int probe = ::open(paths.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (probe < 0) return errno;
+        if (probe < 0) return failed(errno);
         ::close(probe);
-        paths.finalMode = info.st_mode & 07777;
+        // And where the rename will fail, before anything is written.
+        m_refusal = replaceRefused(paths.target, info);
+        if (!m_refusal.empty()) {
+            m_reason = m_refusal;
+            return EPERM;
+        }
+        // Never the set-user-ID, set-group-ID and sticky bits: a document is no program.
+        paths.finalMode = info.st_mode & 0777;
+        paths.finalGroup = info.st_gid;
     } else if (paths.target.back() == '/') {
-        return EISDIR;  // a new file cannot be named like a folder
+        return failed(EISDIR);  // a new file cannot be named like a folder
     } else {
         paths.finalMode = 0666 & ~currentUmask();
     }
@@ -207,110 +259,151 @@ int OutputFile::open(const char16_t* inTarget) {
     const std::string folder = folderOf(paths.target);
     removeLeftoverTemporaries(folder);
     int error = 0;
-    int fd = createUnnamed(folder);
-    if (fd < 0) fd = createNamed(folder, paths.temporary, error);
-    if (fd < 0) return error;
+    int fd = createUnnamed(folder, m_seam);
+    if (fd < 0) fd = createNamed(folder, m_seam, paths.temporary, error);
+    if (fd < 0) return failed(error);
     paths.replacing = true;
+    paths.written = paths.temporary.empty() ? descriptorPath(fd) : paths.temporary;
     // A second descriptor keeps the file and its lock once the stream is closed.
     paths.holder = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (paths.holder < 0) {
         error = errno;
         ::close(fd);
         discard();
-        return error;
+        return failed(error);
     }
-    if (auto* hook = g_createdHook.load())
-        hook(paths.temporary.empty() ? descriptorPath(fd).c_str() : paths.temporary.c_str());
+    if (m_seam != nullptr && (error = m_seam->step(OutputStep::Create, paths.written)) != 0) {
+        ::close(fd);
+        discard();
+        return failed(error);
+    }
     m_file = fdopen(fd, "wb");
     if (m_file == nullptr) {
         error = errno;
         ::close(fd);
         discard();
-        return error;
+        return failed(error);
     }
     paths.writeback = true;
+    m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
     return 0;
 }
 
-OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
-    Paths& paths = *m_paths;
-    outError = 0;
-    outCall = "";
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    bool complete = file != nullptr && std::fflush(file) == 0;
-    // Devices and pipes written directly have nothing to sync and keep their mode.
-    int modeError = 0;
-    if (complete && paths.replacing && fchmod(fileno(file), paths.finalMode) != 0) modeError = errno;
-    if (complete && paths.replacing) complete = fsync(fileno(file)) == 0;
-    if (file != nullptr && std::fclose(file) != 0) complete = false;
-    if (!complete) {
-        discard();
-        return Commit::Incomplete;
+int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
+    if (m_seam != nullptr)
+        if (const int error = m_seam->step(OutputStep::Write, m_paths->written)) return error;
+    const int fd = fileno(m_file);
+    while (inLength > 0) {
+        const ssize_t written = ::write(fd, inData, inLength);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        inData += written;
+        inLength -= static_cast<size_t>(written);
+        m_paths->given += written;
     }
-    if (!paths.replacing) return Commit::Done;
-    if (modeError != 0) {
-        outError = modeError;
-        outCall = "fchmod";
-        discard();
-        return Commit::NotReplaced;
-    }
-    const std::string folder = folderOf(paths.target);
-    if (paths.temporary.empty()) {
-        outError = linkUnderTemporaryName(paths.holder, folder, paths.temporary);
-        if (outError != 0) {
-            outCall = "linkat";
-            discard();
-            return Commit::NotReplaced;
-        }
-    }
-    if (auto* hook = g_replacingHook.load()) hook(paths.temporary.c_str());
-    if (std::rename(paths.temporary.c_str(), paths.target.c_str()) != 0) {
-        outError = errno;
-        outCall = "rename";
-        discard();
-        return Commit::NotReplaced;
-    }
-    paths.temporary.clear();
-    syncFolder(folder);
-    discard();  // lets go of the file, which is the target now
-    return Commit::Done;
+    return handToDisk();
 }
 
-// The export encodes and writes on one thread, and the system writes dirty pages back only long
-// after, so without this the final fsync would wait for the whole document after all of the
-// encoding. Handing each step to the disk as soon as it is written lets the disk work while the
-// export encodes the next ones; waiting for the step before keeps at most two steps dirty, which
-// measured faster than letting them pile up. The final fsync stays: it alone makes the file
-// durable. A wait that reports a write error has taken it from that fsync, so it fails here.
 bool OutputFile::wrote(size_t inNbBytes) {
+    m_paths->given += static_cast<off_t>(inNbBytes);
+    if (handToDisk() == 0) return true;
+    failed(errno);
+    return false;
+}
+
+// Without this the system writes the file's pages back only long after, and the final fsync would
+// wait for the whole document after all of the encoding. Each step is handed to the disk as soon
+// as it is written, so that the disk works while the export encodes the next ones; waiting for the
+// step before keeps at most two steps dirty, which measured faster than letting them pile up. The
+// waiting is the writer thread's, never the encoder's. The final fsync stays: it alone makes the
+// file durable. A wait that reports a write error has taken it from that fsync, so it fails here.
+int OutputFile::handToDisk() {
 #if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
     Paths& paths = *m_paths;
-    paths.written += static_cast<off_t>(inNbBytes);
-    if (!paths.writeback || paths.written - paths.handedOver < static_cast<off_t>(kWritebackStep)) return true;
-    if (std::fflush(m_file) != 0) return false;
+    if (!paths.writeback || paths.given - paths.handedOver < static_cast<off_t>(kWritebackStep)) return 0;
+    if (std::fflush(m_file) != 0) return errno;
     const int fd = fileno(m_file);
     const off_t from = paths.handedOver;
-    int result = sync_file_range(fd, from, paths.written - from, SYNC_FILE_RANGE_WRITE);
+    int result = sync_file_range(fd, from, paths.given - from, SYNC_FILE_RANGE_WRITE);
     if (result == 0 && from > paths.previous)
         result = sync_file_range(fd, paths.previous, from - paths.previous,
                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     paths.previous = from;
-    paths.handedOver = paths.written;
-    if (result == 0) return true;
+    paths.handedOver = paths.given;
+    if (result == 0) return 0;
     // A file system that cannot do it has the whole file written at the sync, as elsewhere.
     if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
         paths.writeback = false;
-        return true;
+        return 0;
     }
-    return false;
+    return errno;
 #else
-    (void)inNbBytes;
-    return true;
+    return 0;
 #endif
 }
 
+OutputFile::CommitResult OutputFile::commit() {
+    Paths& paths = *m_paths;
+    CommitResult result;
+    const auto failure = [&](Commit inOutcome, const char* inCall, int inError) {
+        result.outcome = inOutcome;
+        result.call = inCall;
+        result.error = failed(inError);
+        result.reason = m_reason;
+        discard();
+        return result;
+    };
+    if (m_writer != nullptr) {
+        const int error = m_writer->finish();
+        m_writer.reset();
+        if (error != 0) return failure(Commit::Incomplete, "write", error);
+    }
+    if (m_file == nullptr) return failure(Commit::Incomplete, "write", EBADF);
+    if (std::fflush(m_file) != 0) return failure(Commit::Incomplete, "fflush", errno);
+    // Devices and pipes written directly have nothing to sync and keep their mode.
+    int modeError = 0;
+    if (paths.replacing) {
+        // The group first (a change of group may clear mode bits). Where it cannot be kept, the
+        // group the file has gets no more than the target's group and everyone else had.
+        mode_t mode = paths.finalMode;
+        struct stat written {};
+        if (paths.finalGroup != static_cast<gid_t>(-1) && fstat(fileno(m_file), &written) == 0 &&
+            written.st_gid != paths.finalGroup && fchown(fileno(m_file), static_cast<uid_t>(-1), paths.finalGroup) != 0)
+            mode = withoutGroupGrants(mode);
+        if (fchmod(fileno(m_file), mode) != 0) modeError = errno;
+    }
+    if (paths.replacing) {
+        int error = m_seam != nullptr ? m_seam->step(OutputStep::Sync, paths.written) : 0;
+        if (error == 0 && fsync(fileno(m_file)) != 0) error = errno;
+        if (error != 0) return failure(Commit::Incomplete, "fsync", error);
+    }
+    const int closed = std::fclose(m_file);
+    m_file = nullptr;
+    if (closed != 0) return failure(Commit::Incomplete, "fclose", errno);
+    if (!paths.replacing) return result;
+    if (modeError != 0) return failure(Commit::NotReplaced, "fchmod", modeError);
+    const std::string folder = folderOf(paths.target);
+    if (paths.temporary.empty()) {
+        if (m_seam != nullptr) m_seam->call("linkat", folder);
+        if (const int error = linkUnderTemporaryName(paths.holder, folder, paths.temporary))
+            return failure(Commit::NotReplaced, "linkat", error);
+    }
+    if (m_seam != nullptr) {
+        if (const int error = m_seam->step(OutputStep::Replace, paths.temporary))
+            return failure(Commit::NotReplaced, "rename", error);
+        m_seam->call("rename", paths.target);
+    }
+    if (std::rename(paths.temporary.c_str(), paths.target.c_str()) != 0)
+        return failure(Commit::NotReplaced, "rename", errno);
+    paths.temporary.clear();
+    syncFolder(folder);
+    discard();  // lets go of the file, which is the target now
+    return result;
+}
+
 void OutputFile::discard() {
+    if (m_writer != nullptr) m_writer->stop();
+    m_writer.reset();
     if (m_file != nullptr) std::fclose(m_file);
     m_file = nullptr;
     if (m_paths == nullptr) return;
@@ -322,14 +415,6 @@ void OutputFile::discard() {
     paths.holder = -1;
     paths.replacing = false;
 }
-
-void OutputFile::setCreatedHookForTesting(void (*inHook)(const char*)) { g_createdHook.store(inHook); }
-
-void OutputFile::setReplacingHookForTesting(void (*inHook)(const char*)) { g_replacingHook.store(inHook); }
-
-void OutputFile::setUnnamedTemporariesForTesting(bool inEnabled) { g_unnamed.store(inEnabled); }
-
-void OutputFile::setSystemCallHookForTesting(void (*)(const char*, const char*)) {}
 
 std::string OutputFile::targetName() const { return m_paths->target; }
 

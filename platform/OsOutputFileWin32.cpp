@@ -17,8 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "OsLastError.h"
 #include "OsLeftoverTemporaries.h"
+#include "OsOutputFileSeam.h"
 #include "OsUtf8Codec.h"
+#include "OsWriteBehind.h"
 
 namespace LmxOs {
 
@@ -26,17 +29,17 @@ namespace {
 
 constexpr int kMaxNameAttempts = 100;
 constexpr size_t kMaxNameUnits = 255;  // of one part of a path, on NTFS and FAT alike
-std::atomic<void (*)(const char*)> g_createdHook{nullptr};
-std::atomic<void (*)(const char*)> g_replacingHook{nullptr};
-std::atomic<void (*)(const char*, const char*)> g_systemCallHook{nullptr};
 
 std::string toUtf8(const std::wstring& inText) {
     return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(inText.data()), inText.size()));
 }
 
-/** Tells the test seam which path a file call is handed. */
-void noteCall(const char* inCall, const std::wstring& inPath) {
-    if (auto* hook = g_systemCallHook.load()) hook(inCall, toUtf8(inPath).c_str());
+/** The system's text for a GetLastError code, without the line break it ends with. */
+std::string systemText(DWORD inError) {
+    char text[512];
+    std::string s(text, systemErrorText(static_cast<int>(inError), text, sizeof text));
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s.empty() ? "error " + std::to_string(inError) : s;
 }
 
 bool isSeparator(wchar_t inUnit) { return inUnit == L'\\' || inUnit == L'/'; }
@@ -188,21 +191,31 @@ struct OutputFile::Paths {
     std::wstring given;      // the target as the caller named it, for messages
     std::wstring target;     // the file replaced by commit(), as the system calls get it
     std::wstring temporary;  // the file written; empty when the target is written directly
+    std::string written;     // the written file, for the seam
     // The written file, open with no sharing but delete until it has replaced the target: no
     // other export's removal of leftovers can take it meanwhile.
     HANDLE holder = INVALID_HANDLE_VALUE;
 };
 
-OutputFile::OutputFile() : m_paths(std::make_unique<Paths>()) {}
+OutputFile::OutputFile(OutputFileSeam* inSeam) : m_seam(inSeam), m_paths(std::make_unique<Paths>()) {}
 
 OutputFile::~OutputFile() { discard(); }
 
 int OutputFile::open(const char16_t* inTarget) {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t on Windows");
     Paths& paths = *m_paths;
+    m_reason.clear();
+    m_refusal.clear();
+    const auto noteCall = [&](const char* inCall, const std::wstring& inPath) {
+        if (m_seam != nullptr) m_seam->call(inCall, toUtf8(inPath));
+    };
     paths.given = reinterpret_cast<const wchar_t*>(inTarget);
-    if (paths.given.empty()) return ENOENT;
-    if (const int refused = checkLastPart(paths.given, m_refusal)) return refused;
+    if (paths.given.empty()) return failed(ENOENT);
+    if (const int refused = checkLastPart(paths.given, m_refusal)) {
+        if (m_refusal.empty()) return failed(refused);
+        m_reason = m_refusal;
+        return refused;
+    }
     paths.target = systemForm(paths.given);
 
     noteCall("GetFileAttributesW", paths.target);
@@ -215,7 +228,7 @@ int OutputFile::open(const char16_t* inTarget) {
         noteCall("_wsopen_s", paths.target);
         const errno_t error = _wsopen_s(&probe, paths.target.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT,
                                         _SH_DENYNO, _S_IREAD | _S_IWRITE);
-        if (error != 0) return error;
+        if (error != 0) return failed(error);
         const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(probe));
         if (GetFileType(handle) != FILE_TYPE_DISK) {
             // A device cannot be replaced by a file: write it as a plain open would.
@@ -223,13 +236,15 @@ int OutputFile::open(const char16_t* inTarget) {
             if (m_file == nullptr) {
                 const int fdopenError = errno;
                 _close(probe);
-                return fdopenError;
+                return failed(fdopenError);
             }
+            paths.written = toUtf8(paths.target);
+            m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
             return 0;
         }
         _close(probe);
     } else if (isSeparator(paths.target.back())) {
-        return ENOENT;  // a new file cannot be named like a folder
+        return failed(ENOENT);  // a new file cannot be named like a folder
     }
 
     const std::wstring folder = folderOf(paths.target);
@@ -248,9 +263,9 @@ int OutputFile::open(const char16_t* inTarget) {
     }
     if (handle == INVALID_HANDLE_VALUE) {
         paths.temporary.clear();
-        return crtErrorOf(error);
+        return failed(crtErrorOf(error));
     }
-    if (auto* hook = g_createdHook.load()) hook(toUtf8(paths.temporary).c_str());
+    paths.written = toUtf8(paths.temporary);
     // Gone with the process if it dies before the end; the removal of leftovers is the fallback
     // where the file system keeps no such mark.
     (void)setRemovedOnClose(handle, true);
@@ -260,66 +275,103 @@ int OutputFile::open(const char16_t* inTarget) {
         const int duplicateError = crtErrorOf(GetLastError());
         CloseHandle(handle);
         discard();
-        return duplicateError;
+        return failed(duplicateError);
     }
+    if (m_seam != nullptr)
+        if (const int seamError = m_seam->step(OutputStep::Create, paths.written)) {
+            CloseHandle(handle);
+            discard();
+            return failed(seamError);
+        }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         const int osfError = errno;
         CloseHandle(handle);
         discard();
-        return osfError;
+        return failed(osfError);
     }
     m_file = _fdopen(fd, "wb");
     if (m_file == nullptr) {
         const int fdopenError = errno;
         _close(fd);
         discard();
-        return fdopenError;
+        return failed(fdopenError);
     }
+    m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
     return 0;
 }
 
-OutputFile::Commit OutputFile::commit(int& outError, const char*& outCall) {
-    Paths& paths = *m_paths;
-    outError = 0;
-    outCall = "";
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    bool complete = file != nullptr && std::fflush(file) == 0;
-    const bool replacing = !paths.temporary.empty();
-    if (complete && replacing)
-        complete = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FALSE;
-    if (file != nullptr && std::fclose(file) != 0) complete = false;
-    if (!complete) {
-        discard();
-        return Commit::Incomplete;
-    }
-    if (!replacing) return Commit::Done;
-    // From here a process that dies leaves the complete file, for the next export to remove.
-    if (!setRemovedOnClose(paths.holder, false)) {
-        outError = static_cast<int>(GetLastError());
-        outCall = "SetFileInformationByHandle";
-        discard();
-        return Commit::NotReplaced;
-    }
-    if (auto* hook = g_replacingHook.load()) hook(toUtf8(paths.temporary).c_str());
-    noteCall("MoveFileExW", paths.temporary);
-    noteCall("MoveFileExW", paths.target);
-    if (MoveFileExW(paths.temporary.c_str(), paths.target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
-        outError = static_cast<int>(GetLastError());
-        outCall = "MoveFileExW";
-        discard();
-        return Commit::NotReplaced;
-    }
-    paths.temporary.clear();
-    discard();  // lets go of the file, which is the target now
-    return Commit::Done;
+// The system's lazy writer takes the written pages to disk in the background, the writer thread
+// waits for nothing but the write, and FlushFileBuffers at the end makes the file durable.
+int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
+    if (m_seam != nullptr)
+        if (const int error = m_seam->step(OutputStep::Write, m_paths->written)) return error;
+    errno = 0;
+    if (std::fwrite(inData, 1, inLength, m_file) == inLength) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 bool OutputFile::wrote(size_t) { return true; }
 
+int OutputFile::handToDisk() { return 0; }
+
+OutputFile::CommitResult OutputFile::commit() {
+    Paths& paths = *m_paths;
+    CommitResult result;
+    const auto failure = [&](Commit inOutcome, const char* inCall, int inError) {
+        result.outcome = inOutcome;
+        result.call = inCall;
+        result.error = failed(inError);
+        result.reason = m_reason;
+        discard();
+        return result;
+    };
+    // A replace's error is a system code, with the system's text.
+    const auto notReplaced = [&](const char* inCall, DWORD inError) {
+        result.outcome = Commit::NotReplaced;
+        result.call = inCall;
+        result.error = static_cast<int>(inError);
+        result.reason = m_reason = systemText(inError);
+        discard();
+        return result;
+    };
+    if (m_writer != nullptr) {
+        const int error = m_writer->finish();
+        m_writer.reset();
+        if (error != 0) return failure(Commit::Incomplete, "write", error);
+    }
+    if (m_file == nullptr) return failure(Commit::Incomplete, "write", EBADF);
+    if (std::fflush(m_file) != 0) return failure(Commit::Incomplete, "fflush", errno);
+    const bool replacing = !paths.temporary.empty();
+    if (replacing) {
+        int error = m_seam != nullptr ? m_seam->step(OutputStep::Sync, paths.written) : 0;
+        if (error == 0 && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file)))) == FALSE)
+            error = crtErrorOf(GetLastError());
+        if (error != 0) return failure(Commit::Incomplete, "FlushFileBuffers", error);
+    }
+    const int closed = std::fclose(m_file);
+    m_file = nullptr;
+    if (closed != 0) return failure(Commit::Incomplete, "fclose", errno);
+    if (!replacing) return result;
+    // From here a process that dies leaves the complete file, for the next export to remove.
+    if (!setRemovedOnClose(paths.holder, false)) return notReplaced("SetFileInformationByHandle", GetLastError());
+    if (m_seam != nullptr) {
+        if (const int error = m_seam->step(OutputStep::Replace, paths.written))
+            return notReplaced("MoveFileExW", static_cast<DWORD>(error));
+        m_seam->call("MoveFileExW", toUtf8(paths.temporary));
+        m_seam->call("MoveFileExW", toUtf8(paths.target));
+    }
+    if (MoveFileExW(paths.temporary.c_str(), paths.target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE)
+        return notReplaced("MoveFileExW", GetLastError());
+    paths.temporary.clear();
+    discard();  // lets go of the file, which is the target now
+    return result;
+}
+
 void OutputFile::discard() {
+    if (m_writer != nullptr) m_writer->stop();
+    m_writer.reset();
     if (m_file != nullptr) std::fclose(m_file);
     m_file = nullptr;
     if (m_paths == nullptr) return;
@@ -331,16 +383,6 @@ void OutputFile::discard() {
     paths.holder = INVALID_HANDLE_VALUE;
     if (!paths.temporary.empty() && !marked) DeleteFileW(paths.temporary.c_str());
     paths.temporary.clear();
-}
-
-void OutputFile::setCreatedHookForTesting(void (*inHook)(const char*)) { g_createdHook.store(inHook); }
-
-void OutputFile::setReplacingHookForTesting(void (*inHook)(const char*)) { g_replacingHook.store(inHook); }
-
-void OutputFile::setUnnamedTemporariesForTesting(bool) {}
-
-void OutputFile::setSystemCallHookForTesting(void (*inHook)(const char*, const char*)) {
-    g_systemCallHook.store(inHook);
 }
 
 std::string OutputFile::targetName() const { return toUtf8(m_paths->given); }

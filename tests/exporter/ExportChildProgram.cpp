@@ -10,15 +10,40 @@
 #include <exception>
 #include <string>
 
+#include "CLmxFileWriteStream.h"
 #include "LmxExporter.h"
-#include "OsOutputFile.h"
+#include "OsOutputFileSeam.h"
+#include "TLmxComPtr.h"
+
+namespace {
+
+/** Temporaries named from the start, as on a file system without unnamed files. */
+class NamedTemporaries : public LmxOs::OutputFileSeam {
+public:
+    bool unnamedTemporaries() const override { return false; }
+};
+
+/** LmxExporter::Export's sequence, its stream given the seam. */
+bool exportWithNamedTemporaries(LmxExporter& inExporter, const char* inTarget) {
+    KrLmx::TLmxComPtr<KrLmx::ILmxMgr> mgr = KrLmx::ILmxMgr::newLmxMgr(nullptr);
+    if (!mgr) return false;
+    inExporter.storage().initialise(mgr);
+    NamedTemporaries named;
+    KrLmx::CLmxFileWriteStream stream(inTarget, &named);
+    KrLmx::ILmxExtStorageWriter* geometry = &inExporter.storage();
+    if (!mgr->writeDocument(&stream, geometry)) return false;
+    stream.finish();
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "named")) {
         std::fprintf(stderr, "usage: lmx_export_child TARGET TRIANGLES [named]\n");
         return 2;
     }
-    if (argc == 4) LmxOs::OutputFile::setUnnamedTemporariesForTesting(false);
+    const bool named = argc == 4;
     const auto side = static_cast<uint32_t>(std::ceil(std::sqrt(std::max(2.0, std::atof(argv[2])) / 2.0)));
     try {
         LmxExporter exporter;
@@ -36,7 +61,7 @@ int main(int argc, char** argv) {
         exporter.EndMesh();
         std::printf("collected %u\n", exporter.storage().scene().faceCount());
         std::fflush(stdout);
-        if (!exporter.Export(argv[1])) {
+        if (!(named ? exportWithNamedTemporaries(exporter, argv[1]) : exporter.Export(argv[1]))) {
             std::fprintf(stderr, "lmx_export_child: the export wrote no document\n");
             return 1;
         }

@@ -1,17 +1,23 @@
 // CLmxFileWriteStream on every platform: the target replaced only at finish(), left as it was
-// otherwise, names outside ASCII, the open failures every platform numbers alike, and temporaries:
-// those no one holds go at the next open, those of live writers stay.
+// otherwise, names outside ASCII, the failures' texts (kept exactly) with the path and the system's
+// reason that LmxFileError carries, and a short write printed once and failing finish(), wherever
+// the writer thread meets it. The output file's own rules are tested in tests/platform.
 #include "CLmxFileWriteStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 #include "FileWriteStreamTesting.h"
+#include "OsWriteBehind.h"
 
 using KrLmx::CLmxFileWriteStream;
+using LmxOs::OutputStep;
 using namespace LmxStreamTest;
 
 TEST_F(FileWriteStream, ReplacesTheTargetOnlyAtFinish) {
@@ -34,9 +40,10 @@ TEST_F(FileWriteStream, ReplacesTheTargetOnlyAtFinish) {
 TEST_F(FileWriteStream, LeavesTheTargetAsItWasWithoutFinish) {
     const std::string existing = path("existing.lmx");
     writeBytes(existing, "old document");
+    const std::string big(3 * LmxOs::WriteBehind::kBufferBytes, 'x');
     {
         CLmxFileWriteStream stream(existing.c_str());
-        stream.write("partial", 7);
+        stream.write(big.data(), big.size());
     }
     EXPECT_EQ(readBytes(existing), "old document");
     {
@@ -46,9 +53,15 @@ TEST_F(FileWriteStream, LeavesTheTargetAsItWasWithoutFinish) {
     EXPECT_EQ(names(), std::set<std::string>{"existing.lmx"});
 }
 
-TEST_F(FileWriteStream, AMissingFolderOrNameIsError2) {
-    for (const std::string& name : {path("missing/scene.lmx"), std::string()})
-        EXPECT_EQ(openFailure(name.c_str()), kOpenFailed + "2") << name;
+// The open's text is the design's own, number and all; LmxFileError adds the path as given and
+// the system's words.
+TEST_F(FileWriteStream, AMissingFolderOrNameIsError2WithPathAndReason) {
+    for (const std::string& name : {path("missing/scene.lmx"), std::string()}) {
+        const Failure failure = openFailure(name.c_str());
+        EXPECT_EQ(failure.what, kOpenFailed + "2") << name;
+        EXPECT_EQ(failure.path, name);
+        EXPECT_EQ(failure.reason, "No such file or directory") << name;
+    }
     EXPECT_THROW(CLmxFileWriteStream stream(nullptr), std::invalid_argument);
     EXPECT_TRUE(names().empty());
 }
@@ -87,98 +100,74 @@ TEST_F(FileWriteStream, AFailedReplaceNamesTheTargetAndRemovesTheWrittenFile) {
     try {
         stream.finish();
         ADD_FAILURE() << "finish succeeded";
-    } catch (const std::runtime_error& e) {
+    } catch (const LmxFileError& e) {
         const std::string text = e.what();
         EXPECT_EQ(text.rfind("CLmxFileWriteStream::finish - Unable to replace " + target + " by the written file - ", 0),
                   0u)
             << text;
+        EXPECT_EQ(e.path(), target);
+        EXPECT_FALSE(e.reason().empty());
     }
     EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"});
     EXPECT_TRUE(fs::is_directory(pathOf(target)));
     EXPECT_THROW(stream.finish(), std::runtime_error);  // once only
 }
 
-TEST_P(FileWriteStreamOfEachKind, AnOpenRemovesTheTemporariesNoOneHoldsAndNothingElse) {
-    const std::string big(1 << 20, 'x');
-    for (int i = 0; i < 3; ++i) writeBytes(path(temporaryName()), big);
-    // Near misses of the pattern are someone else's, and so is a folder of the pattern.
-    const std::string digits = "0123456789abcdef";
-    const std::set<std::string> others = {".lmx-" + digits.substr(1) + ".tmp",
-                                          ".lmx-0123456789ABCDEF.tmp",
-                                          ".lmx-" + digits + ".tmp.bak",
-                                          "x.lmx-" + digits + ".tmp",
-                                          ".lmx-" + digits + "0.tmp",
-                                          "scene.lmx.tmp"};
-    for (const std::string& name : others) writeBytes(path(name), "user's");
-    const std::string folderOfThePattern = temporaryName();
-    fs::create_directory(pathOf(path(folderOfThePattern)));
-    writeBytes(path(folderOfThePattern + "/inside"), "user's");
-
-    std::set<std::string> expected = others;
-    expected.insert(folderOfThePattern);
-    CLmxFileWriteStream stream(path("scene.lmx").c_str());
-    std::set<std::string> beside = names();
-    for (const std::string& name : expected) EXPECT_EQ(beside.erase(name), 1u) << name;
-    EXPECT_LE(beside.size(), 1u) << "only this export's own temporary may stand beside them";
-    stream.write("document", 8);
-    stream.finish();
-    expected.insert("scene.lmx");
-    EXPECT_EQ(names(), expected);
-    for (const std::string& name : others) EXPECT_EQ(readBytes(path(name)), "user's") << name;
-    EXPECT_EQ(readBytes(path(folderOfThePattern + "/inside")), "user's");
-}
-
-namespace {
-
-struct ReplacingMoment {
-    std::string folder;
-    std::string temporary;
-    bool stillThere = false;
-    bool otherExportDone = false;
-};
-ReplacingMoment g_moment;
-
-/** At the moment the first writer replaces its target, a whole second export into its folder. */
-void exportBesideTheReplacingWriter(const char* inTemporary) {
-    if (g_moment.otherExportDone) return;
-    g_moment.otherExportDone = true;
-    g_moment.temporary = inTemporary;
-    CLmxFileWriteStream other((g_moment.folder + "/other.lmx").c_str());
-    other.write("other", 5);
-    other.finish();
-    g_moment.stillThere = fs::exists(pathOf(inTemporary));
-}
-
-}  // namespace
-
-// Two writers in one folder, whatever the order of their opens and finishes: neither takes the
-// other's temporary for a leftover, while it is written or at the moment it replaces its target.
-TEST_P(FileWriteStreamOfEachKind, TwoWritersInOneFolderKeepTheirTemporaries) {
-    const CreatedTemporaries created;
-    {
-        CLmxFileWriteStream first(path("first.lmx").c_str());
-        first.write("first ", 6);
+// However the writer thread meets it (at a write it takes long after the library's call, at the
+// last one, at the sync), a short write prints its line once, adds nothing more to the file and
+// fails finish() with the design's text and the system's reason; the target stays as it was.
+TEST_F(FileWriteStream, AShortWriteIsPrintedOnceAndFailsFinish) {
+    struct Case {
+        const char* name;
+        OutputStep step;
+        int nth;
+        int error;
+        const char* reason;
+        bool foundBeforeFinish;
+    };
+    const Case cases[] = {
+        {"an early write", OutputStep::Write, 1, ENOSPC, "No space left on device", true},
+        {"the last write", OutputStep::Write, 5, ENOSPC, "No space left on device", false},
+        {"the sync", OutputStep::Sync, 1, EIO, "Input/output error", false},
+    };
+    const std::string target = path("scene.lmx");
+    writeBytes(target, "old document");
+    // Four buffers of the writer thread, then a little more that only finish() hands on.
+    const std::string piece(LmxOs::WriteBehind::kBufferBytes, 'x');
+    for (const Case& c : cases) {
+        LmxTest::RecordingOutputSeam seam;
+        seam.failAt(c.step, c.error, c.nth);
+        CaughtStdout printed(besideTheFolder(".stdout"));
+        bool failedBeforeFinish = false;
         {
-            CLmxFileWriteStream second(path("second.lmx").c_str());
-            second.write("second", 6);
-            second.finish();
+            CLmxFileWriteStream stream(target.c_str(), &seam);
+            for (int i = 0; i < 4; ++i) stream.write(piece.data(), piece.size());
+            // The thread may still be at the failed write: the ones after it go nowhere. Less than a
+            // buffer in all, so that a failure at finish() stays there.
+            for (int i = 0; i < 2000 && !stream.hasWriteFailed(); ++i) {
+                stream.write(piece.data(), 1000);
+                if (c.foundBeforeFinish) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            failedBeforeFinish = stream.hasWriteFailed();
+            try {
+                stream.finish();
+                ADD_FAILURE() << c.name << ": finish succeeded";
+            } catch (const LmxFileError& e) {
+                EXPECT_EQ(std::string(e.what()), kWriteFailed) << c.name;
+                EXPECT_EQ(e.path(), target) << c.name;
+#if !defined(_WIN32)
+                EXPECT_EQ(e.reason(), c.reason) << c.name;
+#else
+                EXPECT_FALSE(e.reason().empty()) << c.name;  // the C runtime's own words
+#endif
+            }
         }
-        ASSERT_EQ(created.paths().size(), 2u);
-        EXPECT_TRUE(fs::exists(pathOf(created.paths()[0]))) << "the first writer's file went at the second's open";
-        first.write("document", 8);
-        g_moment = ReplacingMoment{};
-        g_moment.folder = folder();
-        LmxOs::OutputFile::setReplacingHookForTesting(exportBesideTheReplacingWriter);
-        EXPECT_NO_THROW(first.finish());
-        LmxOs::OutputFile::setReplacingHookForTesting(nullptr);
+        EXPECT_EQ(printed.text(), kWriteFailed + "\n") << c.name;
+        EXPECT_TRUE(failedBeforeFinish || !c.foundBeforeFinish) << c.name;
+        if (c.step == OutputStep::Write) {
+            EXPECT_EQ(seam.count(OutputStep::Write), c.nth) << c.name;
+        }
+        EXPECT_EQ(readBytes(target), "old document") << c.name;
+        EXPECT_EQ(names(), std::set<std::string>{"scene.lmx"}) << c.name;
     }
-    EXPECT_TRUE(g_moment.otherExportDone);
-    EXPECT_TRUE(g_moment.stillThere) << g_moment.temporary;
-    EXPECT_EQ(readBytes(path("first.lmx")), "first document");
-    EXPECT_EQ(readBytes(path("second.lmx")), "second");
-    EXPECT_EQ(readBytes(path("other.lmx")), "other");
-    EXPECT_EQ(names(), (std::set<std::string>{"first.lmx", "other.lmx", "second.lmx"}));
 }
-
-INSTANTIATE_TEST_SUITE_P(Temporaries, FileWriteStreamOfEachKind, ::testing::ValuesIn(temporaryKinds()),
-                         temporaryKindName);

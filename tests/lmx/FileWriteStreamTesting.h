@@ -1,20 +1,28 @@
-// What the output stream's tests share: a fresh folder per test, UTF-8 paths (tests/common) and the
-// stream's texts.
+// What the output stream's tests share: a fresh folder per test, UTF-8 paths (tests/common), the
+// stream's texts, a seam into its output file (tests/platform) and standard output caught.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "CLmxFileWriteStream.h"
+#include "LmxFileError.h"
 #include "OsLeftoverTemporaries.h"
-#include "OsOutputFile.h"
-#include "TemporaryKinds.h"
+#include "RecordingOutputSeam.h"
 #include "TestFolder.h"
 
 namespace LmxStreamTest {
@@ -23,53 +31,76 @@ namespace fs = std::filesystem;
 
 inline const std::string kOpenFailed =
     "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: ";
+inline const std::string kOpenRefused = "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - ";
 inline const std::string kWriteFailed = "CLmxFileWriteStream::write - Unable to write in file";
 
 using LmxTest::pathOf;
 using LmxTest::readBytes;
-using LmxTest::temporaryKindName;
-using LmxTest::temporaryKinds;
 using LmxTest::utf8Of;
 using LmxTest::writeBytes;
 
-/** The text of the failed open of inName, or "<opened>". */
-inline std::string openFailure(const char* inName) {
+/** What a failed open of a stream threw. */
+struct Failure {
+    std::string what;
+    std::string path;
+    std::string reason;
+};
+
+/** The failure of an open of inName, or what "<opened>". */
+inline Failure openFailure(const char* inName) {
     try {
         KrLmx::CLmxFileWriteStream stream(inName);
-    } catch (const std::runtime_error& e) {
-        return e.what();
+    } catch (const LmxFileError& e) {
+        return {e.what(), e.path(), e.reason()};
     }
-    return "<opened>";
+    return {"<opened>", "", ""};
 }
 
-/** A name of the temporaries' pattern, as a new export would choose it. */
-inline std::string temporaryName() {
-    static std::mt19937_64 numbers{std::random_device{}()};
-    char name[LmxOs::kTemporaryNameLength + 1];
-    LmxOs::formatTemporaryName(numbers(), name);
-    return name;
-}
-
-/** While it lives, the paths of the temporaries that outputs create, in order (see the hook). */
-class CreatedTemporaries {
+/** Standard output, caught in a file while it lives. */
+class CaughtStdout {
 public:
-    CreatedTemporaries() {
-        paths().clear();
-        LmxOs::OutputFile::setCreatedHookForTesting(&record);
+    explicit CaughtStdout(const std::string& inFile) : m_file(inFile) {
+        std::fflush(stdout);
+#if defined(_WIN32)
+        m_saved = _dup(_fileno(stdout));
+        const int fd = _wopen(pathOf(inFile).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
+        _dup2(fd, _fileno(stdout));
+        _close(fd);
+#else
+        m_saved = dup(fileno(stdout));
+        const int fd = ::open(inFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(fd, fileno(stdout));
+        close(fd);
+#endif
     }
-    ~CreatedTemporaries() { LmxOs::OutputFile::setCreatedHookForTesting(nullptr); }
-    CreatedTemporaries(const CreatedTemporaries&) = delete;
-    CreatedTemporaries& operator=(const CreatedTemporaries&) = delete;
+    ~CaughtStdout() { restore(); }
+    CaughtStdout(const CaughtStdout&) = delete;
+    CaughtStdout& operator=(const CaughtStdout&) = delete;
 
-    static std::vector<std::string>& paths() {
-        static std::vector<std::string> created;
-        return created;
+    /** What was printed, standard output given back. */
+    std::string text() {
+        restore();
+        const std::string printed = readBytes(m_file);
+        std::remove(m_file.c_str());
+        return printed;
     }
-    /** The last one created, reachable while its stream is open; "" if none. */
-    static std::string last() { return paths().empty() ? std::string() : paths().back(); }
 
 private:
-    static void record(const char* inPath) { paths().push_back(inPath); }
+    void restore() {
+        if (m_saved < 0) return;
+        std::fflush(stdout);
+#if defined(_WIN32)
+        _dup2(m_saved, _fileno(stdout));
+        _close(m_saved);
+#else
+        dup2(m_saved, fileno(stdout));
+        close(m_saved);
+#endif
+        m_saved = -1;
+    }
+
+    std::string m_file;
+    int m_saved = -1;
 };
 
 class FileWriteStream : public ::testing::Test {
@@ -92,14 +123,10 @@ protected:
         return true;
     }
 
-    LmxTest::TestFolder m_folder{"lmx-stream-"};
-};
+    /** A file beside the test's folder, for what a test catches. */
+    std::string besideTheFolder(const std::string& inSuffix) const { return folder() + inSuffix; }
 
-/** The same tests for each kind of temporary (temporaryKinds()). */
-class FileWriteStreamOfEachKind : public FileWriteStream, public ::testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override { LmxOs::OutputFile::setUnnamedTemporariesForTesting(GetParam()); }
-    void TearDown() override { LmxOs::OutputFile::setUnnamedTemporariesForTesting(true); }
+    LmxTest::TestFolder m_folder{"lmx-stream-"};
 };
 
 }  // namespace LmxStreamTest

@@ -36,6 +36,25 @@ public sealed class PlugInHostTests(PlugInHostSetUp setUp)
         (Platforms.Both, "netstandard2.0 add-in, Assembly.LoadFrom", "loadfrom netstandard doc"),
         (Platforms.Both, "two add-ins of two package versions through Assembly.LoadFrom, the older first: the newer fails, saying why",
             "--expect-version-conflict loadfrom net8 doc loadfrom next-named doc"),
+        // The native loader's faults (LoaderFaults.cs in the host): a planted file of our name never
+        // runs, a module of our name loaded first takes no call, a file cut short is reported as
+        // damaged, and an add-in loaded from bytes is told what to do, and does it.
+        // One failing add-in per row: .NET 8 under Wine hangs at a program's second managed throw.
+        (Platforms.Both, "no native file, a planted file of our name in the current folder", "--planted current foreign --expect-missing loadfrom missing doc"),
+        (Platforms.Both, "no native file, a planted file of our name in the current folder, load context through its deps.json",
+            "--planted current foreign --expect-missing resolver missing doc"),
+        (Platforms.Both, "no native file, a planted file of our name on PATH and LD_LIBRARY_PATH", "--planted search foreign --expect-missing loadfrom missing doc"),
+        (Platforms.Both, "no native file, a planted file of our name on PATH and LD_LIBRARY_PATH, load context through its deps.json",
+            "--planted search foreign --expect-missing resolver missing doc"),
+        (Platforms.Both, "net48 add-in without its native file, a planted file of our name in the current folder",
+            "--planted current foreign --expect-missing loadfrom net48-no-copy doc"),
+        (Platforms.Both, "net48 add-in without its native file, a planted file of our name on PATH and LD_LIBRARY_PATH",
+            "--planted search foreign --expect-missing loadfrom net48-no-copy doc"),
+        (Platforms.Both, "another product's file under our file's name loaded first", "--first-as-ours foreign loadfrom net8 doc resolver net8 doc"),
+        (Platforms.Windows, "net48 add-in, another product's file under our file's name loaded first", "--first-as-ours foreign loadfrom net48 doc"),
+        (Platforms.Both, "native files cut short to 4 KiB", "--cut-short --expect-missing resolver net8 doc"),
+        (Platforms.Both, "add-in loaded from bytes", "--expect-missing frombytes net8 doc"),
+        (Platforms.Both, "add-in loaded from bytes, the native file's folder named first", "--native-folder frombytes net8 doc"),
     ];
 
     public static TheoryData<string, string, string> Rows()

@@ -16,11 +16,18 @@
 //                   one loaded before it into the same load context: it must fail to load with the
 //                   runtime's FileLoadException, whose inner exception says why.
 // After the commands, each add-in's native file must be loaded from inside that add-in's folder.
+// The native loader's faults add their own options and the LOAD word frombytes (LoaderFaults.cs).
 // Exit status 0 when every add-in did as expected, 1 otherwise, 2 for bad arguments.
 using System.Diagnostics;
 using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Runtime.Loader;
+
+LoaderFaults loaderFaults = LoaderFaults.Take(ref args);
+if (loaderFaults.ReRun != null)
+{
+    return loaderFaults.ReRun();
+}
 
 string? foreign = null;
 bool expectMissing = false;
@@ -40,7 +47,7 @@ for (int i = 0; i < args.Length; i++)
     {
         expectConflict = true;
     }
-    else if (args[i] is "loadfrom" or "collectible" or "resolver" && i + 2 < args.Length)
+    else if (args[i] is "loadfrom" or "collectible" or "resolver" or "frombytes" && i + 2 < args.Length)
     {
         addIns.Add((args[i], Path.GetFullPath(args[i + 1]), Path.GetFullPath(args[i + 2])));
         i += 2;
@@ -71,7 +78,7 @@ int failures = 0;
 var conflicting = expectConflict ? addIns[^1] : default;
 foreach (var (load, folder, document) in addIns)
 {
-    Assembly addIn = Load(load, folder);
+    Assembly addIn = load == "frombytes" ? loaderFaults.FromBytes(folder) : Load(load, folder);
     var run = addIn.GetType("LmxAddIn.ExportCommand", throwOnError: true)!.GetMethod("Run")!.CreateDelegate<Action<string>>();
     try
     {
@@ -93,7 +100,8 @@ foreach (var (load, folder, document) in addIns)
     catch (DllNotFoundException missing) when (expectMissing)
     {
         // The paths below the add-in's folder, each with why it failed.
-        bool named = missing.Message.Contains(folder + Path.DirectorySeparatorChar, StringComparison.OrdinalIgnoreCase)
+        bool named = load == "frombytes" ? LoaderFaults.SaysLoadedFromBytes(missing.Message)
+            : missing.Message.Contains(folder + Path.DirectorySeparatorChar, StringComparison.OrdinalIgnoreCase)
             && missing.Message.Contains(Path.Combine(folder, "runtimes") + Path.DirectorySeparatorChar, StringComparison.OrdinalIgnoreCase);
         Console.WriteLine($"plugin-host: {load} {folder}: {missing.GetType().FullName}: {missing.Message}");
         if (!named)
@@ -125,6 +133,7 @@ foreach (string module in modules)
 {
     Console.WriteLine($"plugin-host: native file loaded: {module}");
 }
+failures += loaderFaults.Check(modules);
 if (!expectMissing)
 {
     foreach (var (load, folder, document) in addIns)
