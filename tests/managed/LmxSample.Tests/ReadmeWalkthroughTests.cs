@@ -75,9 +75,9 @@ public class ReadmeWalkthroughTests
         if (!process.WaitForExit(CommandLimit))
         {
             process.Kill(entireProcessTree: true);
-            throw new TimeoutException($"'{string.Join(' ', args)}' did not finish in {CommandLimit}");
+            throw new TimeoutException($"'{program} {string.Join(' ', args)}' did not finish in {CommandLimit}");
         }
         Assert.True(process.ExitCode == 0,
-            $"'{string.Join(' ', args)}' in {workingDirectory} failed (exit {process.ExitCode})\n--- stdout\n{output.Result}\n--- stderr\n{error.Result}");
+            $"'{program} {string.Join(' ', args)}' in {workingDirectory} failed (exit {process.ExitCode})\n--- stdout\n{output.Result}\n--- stderr\n{error.Result}");
     }
 }
