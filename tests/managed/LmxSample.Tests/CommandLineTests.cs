@@ -159,7 +159,7 @@ public class CommandLineTests
         SampleRun run = SampleRun.Start(folder.Path, "--help");
 
         Assert.True(run.ExitCode == 0, run.ToString());
-        foreach (string word in new[] { "Usage:", "<model>", "--output", "--latitude", "--longitude", "--time-zone", "--help" })
+        foreach (string word in new[] { "Usage:", "<model>", "--output", "--latitude", "--longitude", "--time-zone", "--no-elements", "--help" })
         {
             Assert.Contains(word, run.Output);
         }

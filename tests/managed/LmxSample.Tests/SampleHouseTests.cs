@@ -64,7 +64,7 @@ public class SampleHouseTests
             // outwards, the surface encloses a positive volume.
             var directed = new Dictionary<(uint, uint), int>();
             double volume = 0;
-            for (int i = 0; i < mesh.Indices.Count; i += 3)
+            for (int i = 0; i < mesh.Indices.Length; i += 3)
             {
                 for (int k = 0; k < 3; k++)
                 {
