@@ -24,6 +24,9 @@ public:
      */
     bool Export(const char* filename);
     int32_t AddHeliodon(const char* name, double latitude, double longitude, double timezone);
+    /** A sun setting at hour:minute (0 to 23, 0 to 59: the caller checks). */
+    int32_t AddHeliodon(const char* name, double latitude, double longitude, double timezone, int32_t hour,
+                        int32_t minute);
     int32_t AddView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex, int32_t scale,
                     const XCScene::Vertex& eyePosition, const XCScene::Vertex& viewDirection,
                     const XCScene::Vertex& upDirection);
@@ -34,6 +37,17 @@ public:
     void AddMeshVertex(const XCScene::Vertex& v);
     void AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
     void EndMesh();
+    /** True between BeginMesh and EndMesh. */
+    bool IsMeshOpen() const;
+    /**
+     * BeginMesh, AddMeshVertex per vertex (x, y, z each), AddMeshTriangle per triangle (three local
+     * indices each) with materialIndex, EndMesh, in one call. Throws std::runtime_error, collecting
+     * nothing, while a mesh is open.
+     */
+    void AddMesh(const double* vertices, uint32_t vertexCount, const uint32_t* triangles, uint32_t triangleCount,
+                 int32_t materialIndex);
+    /** AddTriangle per triangle (nine coordinates each) in one call; while a mesh is open, as AddMesh. */
+    void AddTriangles(const double* corners, uint32_t triangleCount, int32_t materialIndex);
 
     /**
      * The bytes of memory this exporter holds, itself included: what it has collected and the room

@@ -2,6 +2,8 @@
 #include "XCRevitExtStorage.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "HeldBytes.h"
 
@@ -22,8 +24,13 @@ static_assert(MeshVertices::kMergedAtOnceBelow >= 3);
 bool XCRevitExtStorage::isEmpty() const { return m_scene->vertexCount() < 3 || m_scene->faceCount() == 0; }
 
 int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone) {
+    return addHeliodon(name, latitude, longitude, timeZone, 12, 0);
+}
+
+int32_t XCRevitExtStorage::addHeliodon(const char* name, double latitude, double longitude, double timeZone,
+                                       int32_t hour, int32_t minute) {
     const int32_t index = static_cast<int32_t>(m_heliodons.size());
-    m_heliodons.push_back(Heliodon{name, latitude, longitude, timeZone});
+    m_heliodons.push_back(Heliodon{name, latitude, longitude, timeZone, hour, minute});
     m_nameBytes += ::heldBytes(m_heliodons.back().name);
     return index;
 }
@@ -56,7 +63,10 @@ void XCRevitExtStorage::addTriangle(const XCScene::Vertex& v1, const XCScene::Ve
     collected().addTriangle(v1, v2, v3, materialIndex);
 }
 
-void XCRevitExtStorage::beginMesh() { m_meshVertices.restart(*m_scene); }
+void XCRevitExtStorage::beginMesh() {
+    m_meshVertices.restart(*m_scene);
+    m_meshOpen = true;
+}
 
 void XCRevitExtStorage::addMeshVertex(const XCScene::Vertex& v) { m_meshVertices.add(*m_scene, v); }
 
@@ -68,4 +78,31 @@ void XCRevitExtStorage::addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, i
 }
 
 // The mesh's vertices that still wait merge at the next use of the scene.
-void XCRevitExtStorage::endMesh() {}
+void XCRevitExtStorage::endMesh() { m_meshOpen = false; }
+
+namespace {
+
+// A batch is a mesh of its own, or free triangles between meshes: inside an open mesh it would end
+// that mesh or slip into it.
+void requireNoOpenMesh(bool open, const char* function) {
+    if (open)
+        throw std::runtime_error(std::string(function) + " - a mesh is open (beginMesh without endMesh)");
+}
+
+}  // namespace
+
+void XCRevitExtStorage::addMesh(const double* vertices, uint32_t vertexCount, const uint32_t* triangles,
+                                uint32_t triangleCount, int32_t materialIndex) {
+    requireNoOpenMesh(m_meshOpen, "XCRevitExtStorage::addMesh");
+    XCScene& scene = collected();
+    m_meshVertices.restartWith(scene, vertices, vertexCount);
+    // As in addMeshTriangle, a local index that names no vertex of the mesh makes a rejected face.
+    for (const uint32_t* t = triangles; t != triangles + 3 * size_t(triangleCount); t += 3)
+        scene.addTriangleFace(m_meshVertices.sceneIndex(t[0]), m_meshVertices.sceneIndex(t[1]),
+                              m_meshVertices.sceneIndex(t[2]), materialIndex);
+}
+
+void XCRevitExtStorage::addTriangles(const double* corners, uint32_t triangleCount, int32_t materialIndex) {
+    requireNoOpenMesh(m_meshOpen, "XCRevitExtStorage::addTriangles");
+    collected().addTriangles(corners, triangleCount, materialIndex);
+}

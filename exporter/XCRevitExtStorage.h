@@ -22,12 +22,14 @@
 
 class XCRevitExtStorage : public KrLmx::CLmxExtStorage {
 public:
-    /** One sun setting: latitude and longitude in radians, time zone in hours. */
+    /** One sun setting: latitude and longitude in radians, time zone in hours, its time of day. */
     struct Heliodon {
         std::string name;
         double latitude;
         double longitude;
         double timeZone;
+        int32_t hour = 12;
+        int32_t minute = 0;
     };
 
     /** One view; lengths in host units (feet). */
@@ -51,7 +53,11 @@ public:
     // Collecting.
     /** True when the scene holds fewer than 3 vertices or no face; see MeshVertices. */
     bool isEmpty() const;
+    /** A sun setting at 12:00. */
     int32_t addHeliodon(const char* name, double latitude, double longitude, double timeZone);
+    /** A sun setting at hour:minute, written to the document as given (the caller keeps them in range). */
+    int32_t addHeliodon(const char* name, double latitude, double longitude, double timeZone, int32_t hour,
+                        int32_t minute);
     int32_t addView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex, int32_t scale,
                     const XCScene::Vertex& eyePosition, const XCScene::Vertex& viewDirection,
                     const XCScene::Vertex& upDirection);
@@ -61,7 +67,23 @@ public:
     void beginMesh();
     void addMeshVertex(const XCScene::Vertex& v);
     void addMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t materialIndex);
+    /** Ends the mesh and nothing else: a later addMeshTriangle still refers to its vertices. */
     void endMesh();
+    /** True between beginMesh and endMesh. */
+    bool isMeshOpen() const { return m_meshOpen; }
+    /**
+     * beginMesh, addMeshVertex of each of vertexCount vertices (x, y, z each), addMeshTriangle of each
+     * of triangleCount triangles (three local indices each) with materialIndex, endMesh: the same
+     * result in one call, the vertices merged together. While a mesh is open it throws
+     * std::runtime_error and collects nothing.
+     */
+    void addMesh(const double* vertices, uint32_t vertexCount, const uint32_t* triangles, uint32_t triangleCount,
+                 int32_t materialIndex);
+    /**
+     * addTriangle of each of triangleCount triangles (nine coordinates each) with materialIndex: the
+     * same result in one call. While a mesh is open it throws std::runtime_error and collects nothing.
+     */
+    void addTriangles(const double* corners, uint32_t triangleCount, int32_t materialIndex);
 
     // Geometry exchange.
     using KrLmx::CLmxExtStorage::setCurrentInternalComponentInstance;
@@ -137,5 +159,6 @@ private:
     std::vector<Heliodon> m_heliodons;
     std::vector<View> m_views;
     MeshVertices m_meshVertices;  // the current mesh
+    bool m_meshOpen = false;      // beginMesh without endMesh
     size_t m_nameBytes = 0;  // the views' and sun settings' names, outside the lists
 };

@@ -68,20 +68,53 @@ bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, 
     return addTriangleFace(a, b, c, materialIndex);
 }
 
+// The lookups of the next kAhead vertices are under way while one is merged: each vertex's hash is
+// computed, and the load of its home slot started, kAhead vertices before its probe. Probes still run
+// in order, so the scene ends as if each vertex had been added alone. vertexAt(k) gives vertex k;
+// take(k, index) receives its index.
+template <class VertexAt, class Take>
+inline void XCScene::addVerticesAhead(size_t count, VertexAt&& vertexAt, Take&& take) {
+    constexpr size_t kAhead = 16;  // a power of two
+    uint64_t hashes[kAhead];
+    const size_t primed = std::min(kAhead, count);
+    for (size_t k = 0; k < primed; ++k) {
+        hashes[k] = keyOf(vertexAt(k)).hash();
+        m_vertexIndex.prefetch(hashes[k]);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        uint64_t& slot = hashes[k & (kAhead - 1)];
+        const uint64_t hash = slot;
+        if (k + kAhead < count) {
+            slot = keyOf(vertexAt(k + kAhead)).hash();
+            m_vertexIndex.prefetch(slot);
+        }
+        take(k, static_cast<uint32_t>(addHashedVertex(vertexAt(k), hash)));
+    }
+}
+
 void XCScene::addVertices(const Vertex* vertices, size_t count, std::vector<uint32_t>& indices) {
     reserveFor(indices, count);
-    constexpr size_t kRun = 64;
-    uint64_t hashes[kRun];
-    for (size_t start = 0; start < count; start += kRun) {
-        const size_t n = std::min(kRun, count - start);
-        for (size_t k = 0; k < n; ++k) {
-            const Vertex& v = vertices[start + k];
-            hashes[k] = keyOf(v).hash();
-            m_vertexIndex.prefetch(hashes[k]);
-        }
-        for (size_t k = 0; k < n; ++k)
-            indices.push_back(static_cast<uint32_t>(addHashedVertex(vertices[start + k], hashes[k])));
-    }
+    addVerticesAhead(
+        count, [&](size_t k) -> const Vertex& { return vertices[k]; },
+        [&](size_t, uint32_t index) { indices.push_back(index); });
+}
+
+void XCScene::addVertices(const double* coordinates, size_t count, std::vector<uint32_t>& indices) {
+    reserveFor(indices, count);
+    addVerticesAhead(
+        count, [&](size_t k) { return Vertex(coordinates[3 * k], coordinates[3 * k + 1], coordinates[3 * k + 2]); },
+        [&](size_t, uint32_t index) { indices.push_back(index); });
+}
+
+void XCScene::addTriangles(const double* corners, size_t count, int32_t materialIndex) {
+    uint32_t face[3];
+    addVerticesAhead(
+        3 * count, [&](size_t k) { return Vertex(corners[3 * k], corners[3 * k + 1], corners[3 * k + 2]); },
+        [&](size_t k, uint32_t index) {
+            const size_t corner = k % 3;
+            face[corner] = index;
+            if (corner == 2) addTriangleFace(face[0], face[1], face[2], materialIndex);
+        });
 }
 
 // Out of line, so that the lookup above stays short: most vertices given are found.

@@ -68,6 +68,15 @@ public:
      * overlap. On failure the indices of the vertices merged before it have been appended.
      */
     void addVertices(const Vertex* vertices, size_t count, std::vector<uint32_t>& indices);
+    /** addVertices of count vertices given as x, y, z each. */
+    void addVertices(const double* coordinates, size_t count, std::vector<uint32_t>& indices);
+    /**
+     * addTriangle of each of count triangles, given as nine coordinates each (x, y, z of each corner),
+     * all with materialIndex: the same result, with the lookups of the corners ahead started while
+     * one is merged. On failure the triangles before the failing one have been added, and the
+     * corners of that one merged before it.
+     */
+    void addTriangles(const double* corners, size_t count, int32_t materialIndex);
 
     uint32_t vertexTextureCount() const;
     const VertexTexture* vertexTextureAt(uint32_t index) const;
@@ -131,6 +140,8 @@ private:
     bool m_hasBox = false;  // a finite vertex has come
 
     int32_t addHashedVertex(const Vertex& vertex, uint64_t hash);
+    template <class VertexAt, class Take>
+    void addVerticesAhead(size_t count, VertexAt&& vertexAt, Take&& take);
     uint32_t appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot);
     void extendBox(const Vertex& vertex);
 };
