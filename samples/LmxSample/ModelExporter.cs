@@ -89,6 +89,11 @@ public static class ModelExporter
             string why = UnusableView(model) ?? $"the views could not be made: {SampleException.FirstLine(e.Message)}";
             throw new SampleException($"cannot export {model.Name}: {why}; nothing written to '{outputPath}'");
         }
+        catch (LmxNativeException e) when (e.Reason is { Length: > 0 } reason)
+        {
+            // The system's reason in words, where the library's own text gives an error number.
+            throw new SampleException($"cannot write '{outputPath}': {reason}");
+        }
         catch (SEHException e)
         {
             throw new SampleException($"cannot write '{outputPath}': {SampleException.FirstLine(e.Message)}");
