@@ -102,7 +102,7 @@ public class CommandLineTests
     [InlineData("unsupported type", "unsupported model type '.obj'")]
     [InlineData("missing folder", "does not exist")]
     [InlineData("output is a folder", "is a folder")]
-    [InlineData("unopenable output", ".lmx': File name too long")]
+    [InlineData("unopenable output", "cannot write '")]
     [InlineData("output is the model", "is the model itself")]
     [InlineData("output is a link to the model", "is the model itself")]
     [InlineData("output is a hard link to the model", "is the model itself")]
