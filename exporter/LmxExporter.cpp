@@ -54,4 +54,8 @@ void LmxExporter::AddTriangles(const double* corners, uint32_t triangleCount, in
     m_storage.addTriangles(corners, triangleCount, materialIndex);
 }
 
+void LmxExporter::BeginElement(const char* name, const char* category) { m_storage.beginElement(name, category); }
+
+void LmxExporter::EndElement() { m_storage.endElement(); }
+
 size_t LmxExporter::HeldBytes() const { return sizeof(LmxExporter) + m_storage.heldBytes(); }

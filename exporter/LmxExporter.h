@@ -20,7 +20,8 @@ public:
     /**
      * Writes a document of everything collected so far to filename (UTF-8). False when the document
      * library made no manager or declined to write; the file at filename is then untouched. Any other
-     * failure throws, and leaves the file at filename as it was.
+     * failure throws, and leaves the file at filename as it was; so does an open element, before
+     * anything else.
      */
     bool Export(const char* filename);
     int32_t AddHeliodon(const char* name, double latitude, double longitude, double timezone);
@@ -48,6 +49,15 @@ public:
                  int32_t materialIndex);
     /** AddTriangle per triangle (nine coordinates each) in one call; while a mesh is open, as AddMesh. */
     void AddTriangles(const double* corners, uint32_t triangleCount, int32_t materialIndex);
+    /**
+     * What is collected between BeginElement and EndElement belongs to one element: one object of the
+     * document, named name, on the layer named category. Each call makes a new element, whatever its
+     * name; an element that gets no face makes nothing. Nesting, EndElement without BeginElement and
+     * either while a mesh is open (BeginMesh without EndMesh) throw std::runtime_error and change
+     * nothing.
+     */
+    void BeginElement(const char* name, const char* category);
+    void EndElement();
 
     /**
      * The bytes of memory this exporter holds, itself included: what it has collected and the room

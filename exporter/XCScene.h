@@ -2,7 +2,8 @@
 // materials found by name, a bounding box and texture vertices.
 //
 // Two vertices merge exactly when their keys are equal, the key being the text that
-// "%0.17f %0.17f %0.17f" prints for x, y and z. The scene decides that without formatting text.
+// "%0.17f %0.17f %0.17f" prints for x, y and z, and no merge scope (beginMergeScope) separates them.
+// The scene decides that without formatting text.
 // Counts and indices are 32-bit; nothing is ever removed, so indices stay valid.
 #pragma once
 
@@ -77,6 +78,12 @@ public:
      * corners of that one merged before it.
      */
     void addTriangles(const double* corners, size_t count, int32_t materialIndex);
+    /**
+     * Starts a merge scope: a vertex added from now on merges only with the vertices added since,
+     * never with one added before. Beginning a scope while the current one has no vertex changes
+     * nothing. The scene of the storage's elements gives each element a scope of its own.
+     */
+    void beginMergeScope();
 
     uint32_t vertexTextureCount() const;
     const VertexTexture* vertexTextureAt(uint32_t index) const;
@@ -121,6 +128,8 @@ public:
      */
     Vertex bboxmin() const;
     Vertex bboxmax() const;
+    /** True once a vertex with three finite coordinates has come, so that the box above holds it. */
+    bool hasBox() const { return m_hasBox; }
 
     /** The bytes of memory the scene takes besides itself: vertices, their index, faces, materials. */
     size_t heldBytes() const;
@@ -138,7 +147,15 @@ private:
     Vertex m_bboxMin;
     Vertex m_bboxMax;
     bool m_hasBox = false;  // a finite vertex has come
+    // Merge scopes: a vertex's hash carries the salt of its scope, so that equal vertices of two
+    // scopes fall on different slots, and a probe takes no vertex from before the current scope.
+    std::vector<uint32_t> m_scopeStarts;  // the first vertex of each scope begun
+    uint32_t m_scopeStart = 0;
+    uint64_t m_scopeSalt = 0;
 
+    uint64_t hashOf(const Vertex& vertex) const;
+    /** The hash that the vertex at position was entered with, its scope's salt included. */
+    uint64_t enteredHashOf(uint32_t position) const;
     int32_t addHashedVertex(const Vertex& vertex, uint64_t hash);
     template <class VertexAt, class Take>
     void addVerticesAhead(size_t count, VertexAt&& vertexAt, Take&& take);

@@ -253,6 +253,19 @@ int lmx_exporter_add_triangles(lmx_exporter* e, const double* corners, uint32_t 
     });
 }
 
+int lmx_exporter_begin_element(lmx_exporter* e, const char16_t* name, const char16_t* category) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_begin_element - e is NULL").exporter;
+        const std::string utf8Name = toUtf8(name, "lmx_exporter_begin_element - name is NULL");
+        const std::string utf8Category = toUtf8(category, "lmx_exporter_begin_element - category is NULL");
+        exporter.BeginElement(utf8Name.c_str(), utf8Category.c_str());
+    });
+}
+
+int lmx_exporter_end_element(lmx_exporter* e) {
+    return guard([&] { deref(e, "lmx_exporter_end_element - e is NULL").exporter.EndElement(); });
+}
+
 int lmx_exporter_memory(const lmx_exporter* e, uint64_t* out) {
     return guard([&] {
         const LmxExporter& exporter = deref(e, "lmx_exporter_memory - e is NULL").exporter;

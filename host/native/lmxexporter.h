@@ -78,7 +78,9 @@ LMX_EXPORTER_API void LMX_EXPORTER_CALL lmx_exporter_free(lmx_exporter *e);
 
 /**
  * *out = 1 when the scene holds fewer than 3 vertices (after merging) or no face, else 0. Views,
- * materials and sun settings do not count; a face that was rejected is no face.
+ * materials and sun settings do not count; a face that was rejected is no face. The elements'
+ * geometry (lmx_exporter_begin_element) counts as a scene of its own: *out is 0 when either holds
+ * 3 vertices and a face.
  */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_is_empty(const lmx_exporter *e, int *out);
 
@@ -95,7 +97,8 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_is_empty(const lmx_exporter 
  * The exporter may export again, and go on collecting between exports: each export writes all that
  * was collected until then, with new identifiers throughout. The first export appends the material
  * "DEFAULT" (mid grey) unless one of that name exists; it stays, so later materials come after it.
- * An open mesh does not stop an export: its vertices and triangles so far are written.
+ * An open mesh does not stop an export: its vertices and triangles so far are written. An open
+ * element does: status 1, before anything is written.
  */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_export(lmx_exporter *e, const char16_t *fileName, int *out);
 
@@ -210,6 +213,36 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh(lmx_exporter *e, co
  */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_triangles(lmx_exporter *e, const double *corners,
                                                                   uint32_t triangleCount, int32_t materialIndex);
+
+/*
+ * Elements. What is collected between lmx_exporter_begin_element and lmx_exporter_end_element (free
+ * triangles, meshes, their batches) belongs to one element; what is collected outside any element belongs to the
+ * model object, as without elements. At export each element that got a face becomes one object of
+ * the document: a definition holding its own points (merged by the same rule, within the element
+ * only) and polygons, and an instance whose object name is name, on the layer named category. The
+ * layer "Revit", which holds the model object, comes first and is also the layer of the category
+ * "Revit"; each other category has one layer, in the order of its first element. Every view lists
+ * every layer. A polygon's material index names a property of its instance's component, which holds
+ * the materials the element's polygons use, in the order lmx_exporter_add_material gave them (a
+ * material index of -1, or one that names no material, is the last material, as for the model
+ * object). A host that never opens an element gets the document it got before elements existed.
+ */
+
+/**
+ * Opens an element named name, of the category category. Each call makes a new element, even under
+ * a name or category given before. LMX_STATUS_RUNTIME_ERROR, and nothing changes, while an element
+ * is open or a mesh is (lmx_exporter_begin_mesh without lmx_exporter_end_mesh); a mesh's vertex
+ * positions do not reach across the boundary, so the next lmx_exporter_add_mesh_triangle needs a new
+ * mesh.
+ */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_begin_element(lmx_exporter *e, const char16_t *name,
+                                                                  const char16_t *category);
+
+/**
+ * Closes the open element. LMX_STATUS_RUNTIME_ERROR, and nothing changes, when no element is open or
+ * a mesh is.
+ */
+LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_end_element(lmx_exporter *e);
 
 /**
  * *out = the bytes of memory the exporter holds: what it has collected and the room it has made for
