@@ -61,6 +61,8 @@ namespace LmxExporterMgd
         /// True when the scene holds fewer than 3 vertices or no triangle. <see cref="Export"/> does
         /// not consult it: an empty scene exports a document without geometry.
         /// </summary>
+        /// <returns>True for a scene of fewer than 3 vertices (after merging) or no triangle; views,
+        /// materials and sun settings do not count, and a triangle left out is no triangle.</returns>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool IsEmpty()
         {

@@ -6,7 +6,7 @@
 #     that package (and nuget.org) by a console program: net10.0 on Linux, net48 on Mono (the runtime
 #     family of the .NET Framework 4.8 hosts), and net8.0 and net10.0 published self-contained for
 #     win-x64 and run under Wine; each document it writes is read back by the Linux lmx-inspect;
-#  3. the same package in add-ins loaded by a plug-in host, on both platforms (scripts/test-addin-host.sh);
+#  3. the package in add-ins loaded by a plug-in host, on both platforms (tests/managed/PlugInHost.Tests);
 #  4. the same xunit tests published self-contained for win-x64, on .NET 8 and .NET 10, under Wine;
 #  5. a host session that drops its instances without Dispose (tests/managed/DroppedInstances), in a
 #     process of its own: on Linux, and self-contained for win-x64 on .NET 10 under Wine.
@@ -104,8 +104,8 @@ for runtime in net8.0 net10.0; do
   note_wine "$runtime" "the package consumer" "$status" "$log"
 done
 
-# The package as add-ins meet it, in a plug-in host on both platforms.
-LMX_BUILD_DIR="$build" LMX_WIN_BUILD_DIR="$winbuild" bash scripts/test-addin-host.sh "$work/feed"
+echo "test-managed: plug-in host tests (linux-x64, and win-x64 under Wine)"
+dotnet test tests/managed/PlugInHost.Tests/PlugInHost.Tests.csproj -c Release --no-build
 
 echo "test-managed: xunit tests (win-x64 under Wine)"
 for runtime in net8.0 net10.0; do
