@@ -91,8 +91,8 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_is_empty(const lmx_exporter 
  * *out = 0 when the document library made no manager or declined to write (the file is then
  * untouched), 1 once the file is written. A file that cannot be opened, written or put in place
  * gives status 1 with the stream's text, and lmx_last_error_path and lmx_last_error_reason name the
- * file and the system's reason; the file at fileName then stays as it was. A parallel view whose up
- * direction runs along its line of sight gives status 2.
+ * file and the system's reason; the file at fileName then stays as it was. A parallel view that
+ * cannot be sized (see lmx_exporter_add_view) gives status 2.
  *
  * The exporter may export again, and go on collecting between exports: each export writes all that
  * was collected until then, with new identifiers throughout. The first export appends the material
@@ -134,7 +134,8 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_heliodon_at(lmx_exporter
  *   dir gives the roll -3*pi/2).
  * - Otherwise it becomes a parallel view, looking twice that distance, sized by the scene's bounding
  *   box (the larger of its extents across and along the line of sight); it keeps no up direction, but
- *   an up along the line of sight makes the export fail with status 2.
+ *   a zero direction, a zero up or an up along the line of sight leaves it without a size, and the
+ *   export fails with status 2.
  * Several views may be active: each is marked current. scale is kept but written nowhere.
  * heliodonIndex is a position that lmx_exporter_add_heliodon gave; one that names no sun setting
  * leaves the view without a heliodon.
