@@ -43,7 +43,7 @@ namespace LmxExporterMgd
             IntPtr Find(string name)
             {
                 IntPtr address = NativeModule.Export(module, name);
-                if (address == IntPtr.Zero && !name.Contains("element"))  // TEMP-HACK until elements merges
+                if (address == IntPtr.Zero)
                 {
                     lacking ??= name;
                 }
