@@ -1,13 +1,20 @@
-// Collection of real buildings against meshoptimizer's weld of the same vertices, in one process.
+// Real buildings through the C ABI, as a host sends them, against meshoptimizer's weld of the same
+// vertices, in one process.
 //
 // Run (optimised build):  build/bench/bench_buildings [folder] [rounds]
 //
-// Each .glb of the folder (default: the shared building fixtures) goes in twice: as a triangle soup
-// (addTriangle with the three corners of every triangle) and as the sample sends it (per glTF mesh
-// primitive beginMesh, its vertices, its triangles, endMesh). meshopt_generateVertexRemap welds the
-// same 24-byte vertices: the 3 corners per triangle of the soup, and the primitives' vertex lists
-// for the meshes. The contenders take turns round after round; each figure is a median.
-// One line per building: time_vs_meshopt for the soup and mesh_time_vs_meshopt for the meshes.
+// Each .glb of the folder (default: the shared building fixtures) goes into liblmxexporter four ways:
+//   soup       per glTF mesh primitive its triangles' corners: one lmx_exporter_add_triangle per
+//              triangle (per call), or one lmx_exporter_add_triangles per primitive (batch);
+//   meshes     per primitive lmx_exporter_begin_mesh, each vertex, each triangle, end_mesh (per call),
+//              or one lmx_exporter_add_mesh per primitive (batch).
+// meshopt_generateVertexRemap welds the same 24-byte vertices in the same order: the three corners
+// of every triangle for the soup, the primitives' vertex lists one after the other for the meshes.
+// Each contender's time starts before its exporter (or table) is made. The contenders take turns
+// round after round; each figure is a median. Per building one line: the times in ms and the ratios
+//   soup_batch_vs_meshopt, soup_per_call_vs_meshopt, soup_batch_vs_per_call,
+//   mesh_batch_vs_meshopt, mesh_per_call_vs_meshopt, mesh_batch_vs_per_call
+// (the mesh ratios against meshoptimizer's weld of the vertex lists).
 #include <meshoptimizer.h>
 
 #include <algorithm>
@@ -15,12 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "GltfBuilding.h"
-#include "XCRevitExtStorage.h"
+#include "LmxDocumentReader.h"
+#include "lmxexporter.h"
 
 namespace {
 
@@ -34,47 +41,139 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::unique_ptr<XCRevitExtStorage> storageWithMaterials(const GltfBuilding& building) {
-    auto storage = std::make_unique<XCRevitExtStorage>();
-    for (size_t i = 0; i < building.materialNames.size(); ++i)
-        storage->addMaterial((building.materialNames[i] + " #" + std::to_string(i)).c_str(), 0.5, 0.5, 0.5, 0.0);
-    return storage;
+void check(int status, const char* what) {
+    if (status == 0) return;
+    std::fprintf(stderr, "bench_buildings: %s failed (%d): %s\n", what, status, lmx_last_error());
+    std::exit(1);
 }
 
-// The storage's construction is timed too: meshoptimizer's time includes its table.
-double timeSoup(const GltfBuilding& building, size_t& vertices) {
-    const Clock::time_point start = Clock::now();
-    auto storage = storageWithMaterials(building);
+/** A building as the batch calls take it: per primitive its coordinates, three per vertex, nine per triangle. */
+struct FlatBuilding {
+    std::vector<std::vector<double>> vertices;
+    std::vector<std::vector<double>> corners;
+};
+
+void appendCoordinates(std::vector<double>& to, const Vertex& v) { to.insert(to.end(), {v.x, v.y, v.z}); }
+
+FlatBuilding flatten(const GltfBuilding& building) {
+    FlatBuilding flat;
     for (const GltfPrimitive& p : building.primitives) {
+        flat.vertices.emplace_back();
+        for (const Vertex& v : p.vertices) appendCoordinates(flat.vertices.back(), v);
+        flat.corners.emplace_back();
+        for (size_t k = 0; k + 2 < p.triangles.size(); k += 3)
+            for (size_t c = 0; c < 3; ++c) appendCoordinates(flat.corners.back(), p.vertices[p.triangles[k + c]]);
+    }
+    return flat;
+}
+
+/** A new exporter with the building's materials, each under a name of its own. */
+lmx_exporter* exporterWithMaterials(const GltfBuilding& building) {
+    lmx_exporter* e = nullptr;
+    check(lmx_exporter_new(&e), "lmx_exporter_new");
+    for (size_t i = 0; i < building.materialNames.size(); ++i) {
+        const std::string name = building.materialNames[i] + " #" + std::to_string(i);
+        int32_t index = -1;
+        check(lmx_exporter_add_material(e, std::u16string(name.begin(), name.end()).c_str(), 0.5, 0.5, 0.5, 0.0, &index),
+              "lmx_exporter_add_material");
+    }
+    return e;
+}
+
+/** Ends a timed run: the time so far, then the exporter is released (untimed). */
+double finish(lmx_exporter* e, Clock::time_point start) {
+    const double seconds = secondsSince(start);
+    lmx_exporter_free(e);
+    return seconds;
+}
+
+struct Input {
+    const GltfBuilding& building;
+    const FlatBuilding& flat;
+};
+
+double soupPerCall(const Input& in) {
+    const Clock::time_point start = Clock::now();
+    lmx_exporter* e = exporterWithMaterials(in.building);
+    for (const GltfPrimitive& p : in.building.primitives) {
         const Vertex* v = p.vertices.data();
         const uint32_t* t = p.triangles.data();
-        for (size_t k = 0; k + 2 < p.triangles.size(); k += 3) storage->addTriangle(v[t[k]], v[t[k + 1]], v[t[k + 2]], p.material);
+        for (size_t k = 0; k + 2 < p.triangles.size(); k += 3) {
+            const Vertex &a = v[t[k]], &b = v[t[k + 1]], &c = v[t[k + 2]];
+            check(lmx_exporter_add_triangle(e, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, p.material),
+                  "lmx_exporter_add_triangle");
+        }
     }
-    const double seconds = secondsSince(start);
-    vertices = storage->scene().vertexCount();
-    return seconds;
+    return finish(e, start);
 }
 
-double timeMeshes(const GltfBuilding& building, size_t& vertices) {
+double soupBatch(const Input& in) {
     const Clock::time_point start = Clock::now();
-    auto storage = storageWithMaterials(building);
-    for (const GltfPrimitive& p : building.primitives) {
-        storage->beginMesh();
-        for (const Vertex& v : p.vertices) storage->addMeshVertex(v);
-        const uint32_t* t = p.triangles.data();
-        for (size_t k = 0; k + 2 < p.triangles.size(); k += 3) storage->addMeshTriangle(t[k], t[k + 1], t[k + 2], p.material);
-        storage->endMesh();
+    lmx_exporter* e = exporterWithMaterials(in.building);
+    for (size_t i = 0; i < in.building.primitives.size(); ++i) {
+        const std::vector<double>& corners = in.flat.corners[i];
+        check(lmx_exporter_add_triangles(e, corners.data(), static_cast<uint32_t>(corners.size() / 9),
+                                         in.building.primitives[i].material),
+              "lmx_exporter_add_triangles");
     }
-    const double seconds = secondsSince(start);
-    vertices = storage->scene().vertexCount();
-    return seconds;
+    return finish(e, start);
 }
 
-double timeMeshopt(const std::vector<Vertex>& stream, size_t& vertices) {
+double meshPerCall(const Input& in) {
+    const Clock::time_point start = Clock::now();
+    lmx_exporter* e = exporterWithMaterials(in.building);
+    for (const GltfPrimitive& p : in.building.primitives) {
+        check(lmx_exporter_begin_mesh(e), "lmx_exporter_begin_mesh");
+        for (const Vertex& v : p.vertices) check(lmx_exporter_add_mesh_vertex(e, v.x, v.y, v.z), "lmx_exporter_add_mesh_vertex");
+        const uint32_t* t = p.triangles.data();
+        for (size_t k = 0; k + 2 < p.triangles.size(); k += 3)
+            check(lmx_exporter_add_mesh_triangle(e, t[k], t[k + 1], t[k + 2], p.material), "lmx_exporter_add_mesh_triangle");
+        check(lmx_exporter_end_mesh(e), "lmx_exporter_end_mesh");
+    }
+    return finish(e, start);
+}
+
+double meshBatch(const Input& in) {
+    const Clock::time_point start = Clock::now();
+    lmx_exporter* e = exporterWithMaterials(in.building);
+    for (size_t i = 0; i < in.building.primitives.size(); ++i) {
+        const GltfPrimitive& p = in.building.primitives[i];
+        const std::vector<double>& vertices = in.flat.vertices[i];
+        check(lmx_exporter_add_mesh(e, vertices.data(), static_cast<uint32_t>(vertices.size() / 3), p.triangles.data(),
+                                    static_cast<uint32_t>(p.triangles.size() / 3), p.material),
+              "lmx_exporter_add_mesh");
+    }
+    return finish(e, start);
+}
+
+double weld(const std::vector<Vertex>& stream, size_t& vertices) {
     std::vector<unsigned int> remap(stream.size(), 0u);
     const Clock::time_point start = Clock::now();
     vertices = meshopt_generateVertexRemap(remap.data(), nullptr, stream.size(), stream.data(), stream.size(), sizeof(Vertex));
     return secondsSince(start);
+}
+
+/** The points of the document that a batch collection exports (outside the timing): the weld's vertex count. */
+size_t documentPoints(const Input& in, bool meshes) {
+    lmx_exporter* e = exporterWithMaterials(in.building);
+    for (size_t i = 0; i < in.building.primitives.size(); ++i) {
+        const GltfPrimitive& p = in.building.primitives[i];
+        const uint32_t triangles = static_cast<uint32_t>(p.triangles.size() / 3);
+        if (meshes)
+            check(lmx_exporter_add_mesh(e, in.flat.vertices[i].data(), static_cast<uint32_t>(p.vertices.size()),
+                                        p.triangles.data(), triangles, p.material),
+                  "lmx_exporter_add_mesh");
+        else
+            check(lmx_exporter_add_triangles(e, in.flat.corners[i].data(), triangles, p.material),
+                  "lmx_exporter_add_triangles");
+    }
+    const std::filesystem::path target = std::filesystem::temp_directory_path() / "bench_buildings.lmx";
+    int written = 0;
+    check(lmx_exporter_export(e, target.u16string().c_str(), &written), "lmx_exporter_export");
+    lmx_exporter_free(e);
+    const KrLmx::doc::Document document = KrLmx::doc::readDocumentFile(target.string(), KrLmx::doc::ReadGeometry::eCountsOnly);
+    std::filesystem::remove(target);
+    return document.definitions.empty() ? 0 : document.definitions[0].pointCount;
 }
 
 }  // namespace
@@ -95,24 +194,34 @@ int main(int argc, char** argv) {
 
     for (const std::filesystem::path& file : files) {
         const GltfBuilding building = loadGltfBuilding(file.string());
+        const FlatBuilding flat = flatten(building);
+        const Input input{building, flat};
         const std::vector<Vertex> soup = building.soup();
-        const std::vector<Vertex> meshVertices = building.meshVertices();
-        std::vector<double> soupTimes, meshTimes, soupWeld, meshWeld;
-        size_t counts[4] = {};
+        const std::vector<Vertex> lists = building.meshVertices();
+        std::vector<double> times[6];  // soup per call, batch, meshopt; meshes per call, batch, meshopt
+        size_t welded[2] = {};
         for (int r = 0; r < rounds; ++r) {
-            soupTimes.push_back(timeSoup(building, counts[0]));
-            soupWeld.push_back(timeMeshopt(soup, counts[1]));
-            meshTimes.push_back(timeMeshes(building, counts[2]));
-            meshWeld.push_back(timeMeshopt(meshVertices, counts[3]));
+            times[0].push_back(soupPerCall(input));
+            times[1].push_back(soupBatch(input));
+            times[2].push_back(weld(soup, welded[0]));
+            times[3].push_back(meshPerCall(input));
+            times[4].push_back(meshBatch(input));
+            times[5].push_back(weld(lists, welded[1]));
         }
-        if (counts[0] != counts[1] || counts[2] != counts[3])
-            std::printf("warning: %s welds differ: %zu/%zu, %zu/%zu vertices\n", file.stem().string().c_str(), counts[0],
-                        counts[1], counts[2], counts[3]);
-        const double s = median(soupTimes), sw = median(soupWeld), m = median(meshTimes), mw = median(meshWeld);
-        std::printf("%s: triangles %zu, vertices %zu, soup_ms %.3f, meshopt_ms %.3f, time_vs_meshopt %.2f, "
-                    "mesh_ms %.3f, mesh_time_vs_meshopt %.2f, meshopt_lists_ms %.3f, mesh_time_vs_meshopt_lists %.2f\n",
-                    file.stem().string().c_str(), building.triangleCount(), counts[0], s * 1e3, sw * 1e3, s / sw, m * 1e3,
-                    m / sw, mw * 1e3, m / mw);
+        const size_t points[2] = {documentPoints(input, false), documentPoints(input, true)};
+        if (points[0] != welded[0] || points[1] != welded[1])
+            std::printf("warning: %s welds differ: %zu/%zu, %zu/%zu vertices\n", file.stem().string().c_str(), points[0],
+                        welded[0], points[1], welded[1]);
+        double m[6];
+        for (int k = 0; k < 6; ++k) m[k] = median(times[k]);
+        std::printf("%s: triangles %zu, soup_vertices %zu, mesh_vertices %zu, "
+                    "soup_per_call_ms %.3f, soup_batch_ms %.3f, soup_meshopt_ms %.3f, "
+                    "mesh_per_call_ms %.3f, mesh_batch_ms %.3f, mesh_meshopt_ms %.3f, "
+                    "soup_batch_vs_meshopt %.2f, soup_per_call_vs_meshopt %.2f, soup_batch_vs_per_call %.2f, "
+                    "mesh_batch_vs_meshopt %.2f, mesh_per_call_vs_meshopt %.2f, mesh_batch_vs_per_call %.2f\n",
+                    file.stem().string().c_str(), building.triangleCount(), welded[0], welded[1], m[0] * 1e3, m[1] * 1e3,
+                    m[2] * 1e3, m[3] * 1e3, m[4] * 1e3, m[5] * 1e3, m[1] / m[2], m[0] / m[2], m[1] / m[0], m[4] / m[5],
+                    m[3] / m[5], m[4] / m[3]);
     }
     return 0;
 }

@@ -4,8 +4,9 @@
 // Run (optimised build):  build/bench/bench_scene
 //
 // The grid is n x n quads of two triangles each, every inner vertex shared by 6 triangles, coordinates in
-// feet with fractional parts. It goes in as a triangle soup (addTriangle) and as meshes of about 2,400
-// vertices (beginMesh, addMeshVertex, addMeshTriangle). Each figure is the median of several runs.
+// feet with fractional parts. It goes in as a triangle soup (addTriangle, or addTriangles per run of
+// triangles of one material) and as meshes of about 2,400 vertices, one material each (beginMesh,
+// addMeshVertex, addMeshTriangle, or addMesh per mesh). Each figure is the median of several runs.
 #if defined(__linux__)
 #include <malloc.h>
 #endif
@@ -47,6 +48,8 @@ void quadTriangles(int i, int j, Emit&& emit) {
 struct Soup {
     std::vector<Vertex> corners;  // three per triangle
     std::vector<int32_t> materials;
+    std::vector<double> coordinates;  // the corners' x, y, z, for the batch calls
+    std::vector<size_t> runStarts;    // where each run of triangles of one material starts, plus the end
 };
 
 Soup makeSoup(int n) {
@@ -60,14 +63,19 @@ Soup makeSoup(int n) {
                 soup.corners.push_back(gridVertex(e, f));
                 soup.materials.push_back(materialOf(i, j));
             });
+    for (const Vertex& v : soup.corners) soup.coordinates.insert(soup.coordinates.end(), {v.x, v.y, v.z});
+    for (size_t t = 0; t < soup.materials.size(); ++t)
+        if (t == 0 || soup.materials[t] != soup.materials[t - 1]) soup.runStarts.push_back(t);
+    soup.runStarts.push_back(soup.materials.size());
     return soup;
 }
 
 // The grid cut into tiles; neighbouring tiles give their shared border vertices again.
 struct Meshes {
     std::vector<Vertex> vertices;
+    std::vector<double> coordinates;  // the vertices' x, y, z, for the batch calls
     std::vector<uint32_t> triangles;  // local indices, three per triangle
-    std::vector<int32_t> materials;
+    std::vector<int32_t> materials;   // per mesh
     std::vector<size_t> vertexStart;  // per mesh, plus the end
     std::vector<size_t> triangleStart;
 };
@@ -79,7 +87,8 @@ Meshes makeMeshes(int n) {
             const int w = std::min(kTileQuads, n - ti);
             const int h = std::min(kTileQuads, n - tj);
             meshes.vertexStart.push_back(meshes.vertices.size());
-            meshes.triangleStart.push_back(meshes.materials.size());
+            meshes.triangleStart.push_back(meshes.triangles.size() / 3);
+            meshes.materials.push_back(materialOf(ti, tj));
             for (int j = 0; j <= h; ++j)
                 for (int i = 0; i <= w; ++i) meshes.vertices.push_back(gridVertex(ti + i, tj + j));
             auto local = [&](int i, int j) { return uint32_t((j - tj) * (w + 1) + (i - ti)); };
@@ -89,12 +98,12 @@ Meshes makeMeshes(int n) {
                         meshes.triangles.push_back(local(a, b));
                         meshes.triangles.push_back(local(c, d));
                         meshes.triangles.push_back(local(e, f));
-                        meshes.materials.push_back(materialOf(i, j));
                     });
         }
     }
     meshes.vertexStart.push_back(meshes.vertices.size());
-    meshes.triangleStart.push_back(meshes.materials.size());
+    meshes.triangleStart.push_back(meshes.triangles.size() / 3);
+    for (const Vertex& v : meshes.vertices) meshes.coordinates.insert(meshes.coordinates.end(), {v.x, v.y, v.z});
     return meshes;
 }
 
@@ -158,6 +167,19 @@ double soupStorage(const Soup& soup) {
     return seconds;
 }
 
+double soupStorageBatch(const Soup& soup) {
+    auto storage = std::make_unique<XCRevitExtStorage>();
+    const Clock::time_point start = Clock::now();
+    for (size_t r = 0; r + 1 < soup.runStarts.size(); ++r) {
+        const size_t t = soup.runStarts[r];
+        storage->addTriangles(soup.coordinates.data() + 9 * t, static_cast<uint32_t>(soup.runStarts[r + 1] - t),
+                              soup.materials[t]);
+    }
+    const double seconds = secondsSince(start);
+    g_vertexCounts[0] = storage->scene().vertexCount();
+    return seconds;
+}
+
 double soupLiteral(const Soup& soup) {
     auto scene = std::make_unique<LiteralScene>();
     const Vertex* c = soup.corners.data();
@@ -198,7 +220,7 @@ void feedMeshes(Storage& storage, const Meshes& meshes) {
         for (size_t v = meshes.vertexStart[m]; v < meshes.vertexStart[m + 1]; ++v) storage.addMeshVertex(meshes.vertices[v]);
         for (size_t t = meshes.triangleStart[m]; t < meshes.triangleStart[m + 1]; ++t)
             storage.addMeshTriangle(meshes.triangles[3 * t], meshes.triangles[3 * t + 1], meshes.triangles[3 * t + 2],
-                                    meshes.materials[t]);
+                                    meshes.materials[m]);
         storage.endMesh();
     }
 }
@@ -207,6 +229,24 @@ double meshStorage(const Meshes& meshes) {
     auto storage = std::make_unique<XCRevitExtStorage>();
     const Clock::time_point start = Clock::now();
     feedMeshes(*storage, meshes);
+    const double seconds = secondsSince(start);
+    g_vertexCounts[0] = storage->scene().vertexCount();
+    return seconds;
+}
+
+void feedMeshBatches(XCRevitExtStorage& storage, const Meshes& meshes) {
+    for (size_t m = 0; m + 1 < meshes.vertexStart.size(); ++m) {
+        const size_t v = meshes.vertexStart[m], t = meshes.triangleStart[m];
+        storage.addMesh(meshes.coordinates.data() + 3 * v, static_cast<uint32_t>(meshes.vertexStart[m + 1] - v),
+                        meshes.triangles.data() + 3 * t, static_cast<uint32_t>(meshes.triangleStart[m + 1] - t),
+                        meshes.materials[m]);
+    }
+}
+
+double meshStorageBatch(const Meshes& meshes) {
+    auto storage = std::make_unique<XCRevitExtStorage>();
+    const Clock::time_point start = Clock::now();
+    feedMeshBatches(*storage, meshes);
     const double seconds = secondsSince(start);
     g_vertexCounts[0] = storage->scene().vertexCount();
     return seconds;
@@ -283,24 +323,24 @@ int main() {
     const int rounds = 7;
     const int slowRounds = 3;  // the literal rule takes seconds a run
 
-    double soup[3];  // storage, literal rule, meshoptimizer
+    double soup[4];  // storage, literal rule, meshoptimizer, storage in batches
     size_t soupTriangles, soupVertices;
     {
         const Soup input = makeSoup(kSoupQuads);
         soupTriangles = input.materials.size();
-        double (*const runs[3])(const Soup&) = {soupStorage, soupLiteral, soupMeshopt};
+        double (*const runs[4])(const Soup&) = {soupStorage, soupLiteral, soupMeshopt, soupStorageBatch};
         medians(input, runs, rounds, slowRounds, soup);
         soupVertices = g_vertexCounts[0];
         checkSameWeld("soup");
     }
 
-    double mesh[3];
+    double mesh[4];
     size_t meshCount, meshVertexCount;
     {
         const Meshes input = makeMeshes(kSoupQuads);
         meshCount = input.vertexStart.size() - 1;
         meshVertexCount = input.vertices.size();
-        double (*const runs[3])(const Meshes&) = {meshStorage, meshLiteral, meshMeshopt};
+        double (*const runs[4])(const Meshes&) = {meshStorage, meshLiteral, meshMeshopt, meshStorageBatch};
         medians(input, runs, rounds, slowRounds, mesh);
         checkSameWeld("mesh");
     }
@@ -308,6 +348,8 @@ int main() {
     const double soupBytes = bytesPerTriangle(fillSoup, kMemoryQuads);
     const double meshBytes = bytesPerTriangle(
         [](XCRevitExtStorage& storage, int n) { feedMeshes(storage, makeMeshes(n)); }, kMemoryQuads);
+    const double meshBatchBytes = bytesPerTriangle(
+        [](XCRevitExtStorage& storage, int n) { feedMeshBatches(storage, makeMeshes(n)); }, kMemoryQuads);
 
     std::printf("soup_triangles: %zu\n", soupTriangles);
     std::printf("soup_vertices: %zu\n", soupVertices);
@@ -322,8 +364,13 @@ int main() {
     std::printf("mesh_speedup_vs_literal: %.1f\n", mesh[1] / mesh[0]);
     if (LMX_BENCH_MESHOPTIMIZER) std::printf("mesh_time_vs_meshopt: %.2f\n", mesh[0] / mesh[2]);
     if (soupBytes > 0) std::printf("mesh_bytes_per_triangle: %.1f\n", meshBytes);
+    std::printf("mesh_batch_ms: %.1f\n", mesh[3] * 1e3);
+    if (LMX_BENCH_MESHOPTIMIZER) std::printf("mesh_batch_time_vs_meshopt: %.2f\n", mesh[3] / mesh[2]);
+    if (soupBytes > 0) std::printf("mesh_batch_bytes_per_triangle: %.1f\n", meshBatchBytes);
     std::printf("speedup_vs_literal: %.1f\n", soup[1] / soup[0]);
     if (LMX_BENCH_MESHOPTIMIZER) std::printf("time_vs_meshopt: %.2f\n", soup[0] / soup[2]);
     if (soupBytes > 0) std::printf("bytes_per_triangle: %.1f\n", soupBytes);
+    std::printf("soup_batch_ms: %.1f\n", soup[3] * 1e3);
+    if (LMX_BENCH_MESHOPTIMIZER) std::printf("soup_batch_time_vs_meshopt: %.2f\n", soup[3] / soup[2]);
     return 0;
 }

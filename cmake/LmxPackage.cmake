@@ -11,14 +11,14 @@ install(TARGETS lmxexporter lmxdoc lmx_interface EXPORT lmxexporter-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The C ABI; the document library's interfaces (<lmx/...>) and its reader (<lmxdoc/...>), under the
+# The C ABI; the document library's interfaces (<lmx/...>) and its factory and reader (<lmxdoc/...>), under the
 # folders they come from. Each compiles on its own against the package's targets
 # (tests/package/consumer).
 install(FILES host/native/lmxexporter.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES lmx/ILmxMgr.h lmx/ILmxUnknown.h lmx/LmxTypes.h lmx/TLmxObjectMgr.h lmx/TLmxComPtr.h
               lmx/ILmxExtStorage.h lmx/ILmxWriteStream.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lmx)
-install(FILES lmxdoc/LmxDocumentReader.h lmxdoc/LmxDocument.h
+install(FILES lmxdoc/LmxDocumentReader.h lmxdoc/LmxDocument.h lmxdoc/LmxMgrFactory.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lmxdoc)
 
 install(EXPORT lmxexporter-targets NAMESPACE lmx:: DESTINATION ${LMX_PACKAGE_DIR})

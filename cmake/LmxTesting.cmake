@@ -1,9 +1,9 @@
 # lmx_add_gtest(<name> SOURCES <files...> [POSIX_SOURCES <files...>] [WIN32_SOURCES <files...>]
 #               LIBS <targets...>)
-# One GoogleTest executable, its tests registered with CTest one by one. Names read
-# <component>_<what>_tests (exporter_scene_tests, lmxdoc_memory_tests). POSIX_SOURCES and
-# WIN32_SOURCES hold each platform's own cases; on Windows the tests see <windows.h> lean and
-# without min and max.
+# One GoogleTest executable, its tests registered with CTest one by one (with the properties of
+# LMX_GTEST_PROPERTIES, where the caller sets it). Names read <component>_<what>_tests
+# (exporter_scene_tests, lmxdoc_memory_tests). POSIX_SOURCES and WIN32_SOURCES hold each platform's
+# own cases; on Windows the tests see <windows.h> lean and without min and max.
 if(LMX_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -18,10 +18,9 @@ function(lmx_add_gtest name)
     add_executable(${name} ${ARG_SOURCES} ${ARG_POSIX_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} lmx_test_common GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    LMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LMX_SHARED_DIR="${LMX_SHARED_DIR}")
+  target_compile_definitions(${name} PRIVATE LMX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ${LMX_GTEST_PROPERTIES})
 endfunction()
 
 # lmx_test_uses_program(<test> <macro> <program target>)

@@ -12,6 +12,11 @@ int32_t LmxExporter::AddHeliodon(const char* name, double latitude, double longi
     return m_storage.addHeliodon(name, latitude, longitude, timezone);
 }
 
+int32_t LmxExporter::AddHeliodon(const char* name, double latitude, double longitude, double timezone, int32_t hour,
+                                 int32_t minute) {
+    return m_storage.addHeliodon(name, latitude, longitude, timezone, hour, minute);
+}
+
 int32_t LmxExporter::AddView(const char* name, bool isActive, bool isPerspective, int32_t heliodonIndex,
                              int32_t scale, const XCScene::Vertex& eyePosition, const XCScene::Vertex& viewDirection,
                              const XCScene::Vertex& upDirection) {
@@ -37,5 +42,20 @@ void LmxExporter::AddMeshTriangle(uint32_t v1, uint32_t v2, uint32_t v3, int32_t
 }
 
 void LmxExporter::EndMesh() { m_storage.endMesh(); }
+
+bool LmxExporter::IsMeshOpen() const { return m_storage.isMeshOpen(); }
+
+void LmxExporter::AddMesh(const double* vertices, uint32_t vertexCount, const uint32_t* triangles,
+                          uint32_t triangleCount, int32_t materialIndex) {
+    m_storage.addMesh(vertices, vertexCount, triangles, triangleCount, materialIndex);
+}
+
+void LmxExporter::AddTriangles(const double* corners, uint32_t triangleCount, int32_t materialIndex) {
+    m_storage.addTriangles(corners, triangleCount, materialIndex);
+}
+
+void LmxExporter::BeginElement(const char* name, const char* category) { m_storage.beginElement(name, category); }
+
+void LmxExporter::EndElement() { m_storage.endElement(); }
 
 size_t LmxExporter::HeldBytes() const { return sizeof(LmxExporter) + m_storage.heldBytes(); }

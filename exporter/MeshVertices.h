@@ -51,6 +51,15 @@ public:
         m_sceneIndices.clear();
     }
 
+    /**
+     * Starts the next mesh with count vertices given as x, y, z each, merged at once. On failure the
+     * vertices merged before it keep their local indices.
+     */
+    void restartWith(XCScene& scene, const double* coordinates, size_t count) {
+        restart(scene);
+        scene.addVertices(coordinates, count, m_sceneIndices);
+    }
+
     /** The bytes of memory the local indices take. */
     size_t heldBytes() const { return m_sceneIndices.capacity() * sizeof(uint32_t); }
 

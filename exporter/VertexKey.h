@@ -27,8 +27,11 @@ constexpr uint64_t kQuietNaN = 0x7FF8000000000000ull;
 constexpr uint64_t kMantissa = 0x000FFFFFFFFFFFFFull;
 constexpr uint64_t kTenTo17 = 100000000000000000ull;
 
-/** round-half-even(x * 10^17) for the magnitude bits of a finite x below 1. */
-inline uint64_t decimalDigits(uint64_t magnitude) {
+/**
+ * round-half-even(x * 10^17) for the magnitude bits of a finite x below 1. Out of line, so that the
+ * common case, 1 or more in magnitude, stays short where every lookup inlines it.
+ */
+LMX_NOINLINE inline uint64_t decimalDigits(uint64_t magnitude) {
     const uint64_t exponent = magnitude >> 52;
     // x = m * 2^-k; k >= 53 here since x < 1.
     const uint64_t m = exponent == 0 ? (magnitude & kMantissa) : ((magnitude & kMantissa) | (1ull << 52));

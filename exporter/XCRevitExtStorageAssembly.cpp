@@ -1,4 +1,4 @@
-// initialise: the document skeleton, then the material, sun and view phases.
+// initialise: the document skeleton, then the material, element, sun and view phases.
 #include "XCRevitExtStorage.h"
 #include "XCAssert.h"
 
@@ -27,6 +27,7 @@ void XCRevitExtStorage::initialise(ILmxMgr* mgr) {
 
     // Each phase runs to its end, whether or not an earlier one made anything.
     materialPhase(mgr, component);
+    elementPhase(mgr, layer);
     sunPhase(mgr);
     viewPhase(mgr, layer);
 }

@@ -1,13 +1,16 @@
 // The geometry callbacks: every scene vertex is a point in centimetres, every scene face a polygon.
-// They read the scene through scene(), which merges any mesh vertices still waiting.
+// They read the scene through scene(), which merges any mesh vertices still waiting. A writer for an
+// element's definition serves that element instead (ElementDocument).
 #include "XCRevitExtStorage.h"
 
 #include "LmxCompiler.h"
 
 using namespace KrLmx;
 
-bool XCRevitExtStorage::setCurrentInternalComponentInstance(ILmxMgr*, const CLmxUUID&, unsigned) {
-    return true;  // every writer serves the whole scene
+// Every writer serves the element whose definition it names, or else the model object.
+bool XCRevitExtStorage::setCurrentInternalComponentInstance(ILmxMgr*, const CLmxUUID& inId, unsigned) {
+    m_elementDocument.select(inId, m_elements, scene().materialCount());
+    return true;
 }
 
 // The storage declines all incoming geometry.
@@ -16,11 +19,18 @@ bool XCRevitExtStorage::takePoint(ILmxMgr*, const CLmxPoint&, int) { return fals
 void XCRevitExtStorage::setNbPolygons(ILmxMgr*, int) {}
 bool XCRevitExtStorage::takePolygon(ILmxMgr*, ILmxPolygon&, int) { return false; }
 
-int XCRevitExtStorage::getNbPoints(ILmxMgr*) { return static_cast<int>(scene().vertexCount()); }
+int XCRevitExtStorage::getNbPoints(ILmxMgr*) {
+    if (m_elementDocument.serving()) return m_elementDocument.pointCount();
+    return static_cast<int>(scene().vertexCount());
+}
 
-int XCRevitExtStorage::getNbPolygons(ILmxMgr*) { return static_cast<int>(scene().faceCount()); }
+int XCRevitExtStorage::getNbPolygons(ILmxMgr*) {
+    if (m_elementDocument.serving()) return m_elementDocument.polygonCount();
+    return static_cast<int>(scene().faceCount());
+}
 
 bool XCRevitExtStorage::fillPoint(ILmxMgr*, CLmxPoint* point, int i) {
+    if (m_elementDocument.serving()) return m_elementDocument.fillPoint(point, i, m_lengthFactor);
     const XCScene::Vertex* vertex = scene().vertexAt(static_cast<uint32_t>(i));
     if (vertex == nullptr || point == nullptr) return false;
     const double s = m_lengthFactor;
@@ -64,6 +74,7 @@ int32_t documentMaterial(const XCScene& scene, int32_t material) {
 
 bool XCRevitExtStorage::fillPolygon(ILmxMgr* mgr, ILmxPolygon* polygon, int i) {
     if (mgr == nullptr || polygon == nullptr) return false;
+    if (m_elementDocument.serving()) return m_elementDocument.fillPolygon(polygon, i);
     const XCScene& scene = this->scene();
     const XCScene::FaceView face = scene.faceAt(static_cast<uint32_t>(i));
     if (!face) return false;

@@ -40,10 +40,10 @@ void XCRevitExtStorage::setHeliodon(const Heliodon& heliodon, ILmxHeliodon& newH
     place.setLatitude(convertRadiansToMinutes(heliodon.latitude));
     place.setTimeZone(convertHoursToMinutes(heliodon.timeZone));
 
-    // The host sends no time of day.
+    // 12:00 unless the host gave a time of day.
     ILmxTime& time = newHeliodon.getTime();
-    time.setHour(12);
-    time.setMinute(0);
+    time.setHour(heliodon.hour);
+    time.setMinute(heliodon.minute);
 }
 
 int XCRevitExtStorage::convertRadiansToMinutes(double radians) {

@@ -99,8 +99,8 @@ CLmxPoint XCRevitExtStorage::computeTarget(const View& view) {
     d.Normalize();
 
     const XCScene& scene = collected();
-    const XCScene::Vertex bmin = scene.bboxmin();
-    const XCScene::Vertex bmax = scene.bboxmax();
+    const XCScene::Vertex bmin = boxMin(scene);
+    const XCScene::Vertex bmax = boxMax(scene);
     const Point centre(centreOf(bmin.x, bmax.x, f), centreOf(bmin.y, bmax.y, f), centreOf(bmin.z, bmax.z, f));
 
     // The target keeps the eye's distance from the scene's centre; a parallel view looks twice as far.
@@ -134,8 +134,8 @@ double XCRevitExtStorage::computeSize(const View& view) {
     m.inverse();
 
     const XCScene& scene = collected();
-    const XCScene::Vertex bmin = scene.bboxmin();
-    const XCScene::Vertex bmax = scene.bboxmax();
+    const XCScene::Vertex bmin = boxMin(scene);
+    const XCScene::Vertex bmax = boxMax(scene);
     // The larger of the box's extents across the view and along it, the corners scaled by s (an
     // exact power of two); the up extent plays no part.
     const auto extent = [&](double s) {
@@ -180,4 +180,7 @@ void XCRevitExtStorage::setViewInfo(const View& view, const ILmxLayer* layer, IL
     CLmxUUID* entry = layers->createAt(-1);
     if (entry == nullptr) return;
     *entry = layer->getBasicData()->getUUID();
+    for (const CLmxUUID& categoryLayer : m_elementDocument.layers()) {
+        if (CLmxUUID* next = layers->createAt(-1)) *next = categoryLayer;
+    }
 }

@@ -16,7 +16,8 @@ static_assert(XCScene::kNoVertex == FaceStore::kListed);
 
 namespace {
 
-VertexKey keyOf(const XCScene::Vertex& v) { return VertexKey::of(v.x, v.y, v.z); }
+// Inline: every lookup starts here.
+inline VertexKey keyOf(const XCScene::Vertex& v) { return VertexKey::of(v.x, v.y, v.z); }
 
 bool sameBits(const XCScene::Vertex& a, const XCScene::Vertex& b) {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
@@ -26,6 +27,9 @@ bool sameBits(const XCScene::Vertex& a, const XCScene::Vertex& b) {
 
 // Different bits with equal hash bits: rare, so out of line.
 LMX_NOINLINE bool sameKey(const XCScene::Vertex& a, const XCScene::Vertex& b) { return keyOf(a) == keyOf(b); }
+
+/** Scope n's salt: 0 before the first scope; odd multiples of 2^64 / phi spread the top bits. */
+uint64_t scopeSalt(size_t scope) { return static_cast<uint64_t>(scope) * 0x9E3779B97F4A7C15ull; }
 
 }  // namespace
 
@@ -37,15 +41,32 @@ XCScene::~XCScene() = default;
 
 size_t XCScene::heldBytes() const {
     return m_vertices.heldBytes() + m_vertexIndex.heldBytes() + m_faces.heldBytes() + ::heldBytes(m_vertexTextures) +
-           ::heldBytes(m_vertexTextureTable) + ::heldBytes(m_materials) + m_materialBytes;
+           ::heldBytes(m_vertexTextureTable) + ::heldBytes(m_materials) + m_materialBytes + ::heldBytes(m_scopeStarts);
 }
 
 // Vertices.
+
+inline uint64_t XCScene::hashOf(const Vertex& vertex) const { return keyOf(vertex).hash() ^ m_scopeSalt; }
+
+uint64_t XCScene::enteredHashOf(uint32_t position) const {
+    const auto after = std::upper_bound(m_scopeStarts.begin(), m_scopeStarts.end(), position);
+    return keyOf(m_vertices[position]).hash() ^ scopeSalt(static_cast<size_t>(after - m_scopeStarts.begin()));
+}
+
+void XCScene::beginMergeScope() {
+    const uint32_t start = vertexCount();
+    if (!m_scopeStarts.empty() && m_scopeStarts.back() == start) return;  // the current scope is still empty
+    reserveFor(m_scopeStarts, 1);
+    m_scopeStarts.push_back(start);
+    m_scopeStart = start;
+    m_scopeSalt = scopeSalt(m_scopeStarts.size());
+}
 
 // Inline into addVertex and addTriangle: the lookup is the whole of a found vertex.
 inline int32_t XCScene::addHashedVertex(const Vertex& vertex, uint64_t hash) {
     // Equal bits are the common case of a shared corner; the key decides the rest.
     uint64_t* const slot = m_vertexIndex.probe(hash, [&](uint32_t position) {
+        if (position < m_scopeStart) return false;
         const Vertex& other = m_vertices[position];
         return sameBits(other, vertex) || sameKey(other, vertex);
     });
@@ -53,12 +74,12 @@ inline int32_t XCScene::addHashedVertex(const Vertex& vertex, uint64_t hash) {
     return static_cast<int32_t>(appendVertex(vertex, hash, slot));
 }
 
-int32_t XCScene::addVertex(const Vertex& vertex) { return addHashedVertex(vertex, keyOf(vertex).hash()); }
+int32_t XCScene::addVertex(const Vertex& vertex) { return addHashedVertex(vertex, hashOf(vertex)); }
 
 bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, int32_t materialIndex) {
-    const uint64_t h1 = keyOf(v1).hash();
-    const uint64_t h2 = keyOf(v2).hash();
-    const uint64_t h3 = keyOf(v3).hash();
+    const uint64_t h1 = hashOf(v1);
+    const uint64_t h2 = hashOf(v2);
+    const uint64_t h3 = hashOf(v3);
     m_vertexIndex.prefetch(h1);
     m_vertexIndex.prefetch(h2);
     m_vertexIndex.prefetch(h3);
@@ -68,20 +89,53 @@ bool XCScene::addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, 
     return addTriangleFace(a, b, c, materialIndex);
 }
 
+// The lookups of the next kAhead vertices are under way while one is merged: each vertex's hash is
+// computed, and the load of its home slot started, kAhead vertices before its probe. Probes still run
+// in order, so the scene ends as if each vertex had been added alone. vertexAt(k) gives vertex k;
+// take(k, index) receives its index.
+template <class VertexAt, class Take>
+inline void XCScene::addVerticesAhead(size_t count, VertexAt&& vertexAt, Take&& take) {
+    constexpr size_t kAhead = 16;  // a power of two
+    uint64_t hashes[kAhead];
+    const size_t primed = std::min(kAhead, count);
+    for (size_t k = 0; k < primed; ++k) {
+        hashes[k] = hashOf(vertexAt(k));
+        m_vertexIndex.prefetch(hashes[k]);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        uint64_t& slot = hashes[k & (kAhead - 1)];
+        const uint64_t hash = slot;
+        if (k + kAhead < count) {
+            slot = hashOf(vertexAt(k + kAhead));
+            m_vertexIndex.prefetch(slot);
+        }
+        take(k, static_cast<uint32_t>(addHashedVertex(vertexAt(k), hash)));
+    }
+}
+
 void XCScene::addVertices(const Vertex* vertices, size_t count, std::vector<uint32_t>& indices) {
     reserveFor(indices, count);
-    constexpr size_t kRun = 64;
-    uint64_t hashes[kRun];
-    for (size_t start = 0; start < count; start += kRun) {
-        const size_t n = std::min(kRun, count - start);
-        for (size_t k = 0; k < n; ++k) {
-            const Vertex& v = vertices[start + k];
-            hashes[k] = keyOf(v).hash();
-            m_vertexIndex.prefetch(hashes[k]);
-        }
-        for (size_t k = 0; k < n; ++k)
-            indices.push_back(static_cast<uint32_t>(addHashedVertex(vertices[start + k], hashes[k])));
-    }
+    addVerticesAhead(
+        count, [&](size_t k) -> const Vertex& { return vertices[k]; },
+        [&](size_t, uint32_t index) { indices.push_back(index); });
+}
+
+void XCScene::addVertices(const double* coordinates, size_t count, std::vector<uint32_t>& indices) {
+    reserveFor(indices, count);
+    addVerticesAhead(
+        count, [&](size_t k) { return Vertex(coordinates[3 * k], coordinates[3 * k + 1], coordinates[3 * k + 2]); },
+        [&](size_t, uint32_t index) { indices.push_back(index); });
+}
+
+void XCScene::addTriangles(const double* corners, size_t count, int32_t materialIndex) {
+    uint32_t face[3];
+    addVerticesAhead(
+        3 * count, [&](size_t k) { return Vertex(corners[3 * k], corners[3 * k + 1], corners[3 * k + 2]); },
+        [&](size_t k, uint32_t index) {
+            const size_t corner = k % 3;
+            face[corner] = index;
+            if (corner == 2) addTriangleFace(face[0], face[1], face[2], materialIndex);
+        });
 }
 
 // Out of line, so that the lookup above stays short: most vertices given are found.
@@ -89,7 +143,7 @@ LMX_NOINLINE uint32_t XCScene::appendVertex(const Vertex& vertex, uint64_t hash,
     const uint32_t index = static_cast<uint32_t>(m_vertices.size());
     // Room in the index and the list before appending, so that a failed allocation leaves the scene
     // as it was.
-    slot = m_vertexIndex.makeRoom(slot, hash, [&](uint32_t position) { return keyOf(m_vertices[position]).hash(); });
+    slot = m_vertexIndex.makeRoom(slot, hash, [&](uint32_t position) { return enteredHashOf(position); });
     m_vertices.reserveOne();
     m_vertices.push_back(vertex);
     m_vertexIndex.enter(slot, hash, index);

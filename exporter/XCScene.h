@@ -2,7 +2,8 @@
 // materials found by name, a bounding box and texture vertices.
 //
 // Two vertices merge exactly when their keys are equal, the key being the text that
-// "%0.17f %0.17f %0.17f" prints for x, y and z. The scene decides that without formatting text.
+// "%0.17f %0.17f %0.17f" prints for x, y and z, and no merge scope (beginMergeScope) separates them.
+// The scene decides that without formatting text.
 // Counts and indices are 32-bit; nothing is ever removed, so indices stay valid.
 #pragma once
 
@@ -64,10 +65,26 @@ public:
     bool addTriangle(const Vertex& v1, const Vertex& v2, const Vertex& v3, int32_t materialIndex);
     /**
      * addVertex of each of the count vertices in turn, each index appended to indices: the same
-     * result, with the lookups of a run of vertices started together so that their memory reads
-     * overlap. On failure the indices of the vertices merged before it have been appended.
+     * result, with the lookups of the vertices ahead started while one is merged, so that their
+     * memory reads overlap. On failure the indices of the vertices merged before it have been
+     * appended.
      */
     void addVertices(const Vertex* vertices, size_t count, std::vector<uint32_t>& indices);
+    /** addVertices of count vertices given as x, y, z each. */
+    void addVertices(const double* coordinates, size_t count, std::vector<uint32_t>& indices);
+    /**
+     * addTriangle of each of count triangles, given as nine coordinates each (x, y, z of each corner),
+     * all with materialIndex: the same result, with the lookups of the corners ahead started while
+     * one is merged. On failure the triangles before the failing one have been added, and the
+     * corners of that one merged before it.
+     */
+    void addTriangles(const double* corners, size_t count, int32_t materialIndex);
+    /**
+     * Starts a merge scope: a vertex added from now on merges only with the vertices added since,
+     * never with one added before. Beginning a scope while the current one has no vertex changes
+     * nothing. The scene of the storage's elements gives each element a scope of its own.
+     */
+    void beginMergeScope();
 
     uint32_t vertexTextureCount() const;
     const VertexTexture* vertexTextureAt(uint32_t index) const;
@@ -112,6 +129,8 @@ public:
      */
     Vertex bboxmin() const;
     Vertex bboxmax() const;
+    /** True once a vertex with three finite coordinates has come, so that the box above holds it. */
+    bool hasBox() const { return m_hasBox; }
 
     /** The bytes of memory the scene takes besides itself: vertices, their index, faces, materials. */
     size_t heldBytes() const;
@@ -129,8 +148,18 @@ private:
     Vertex m_bboxMin;
     Vertex m_bboxMax;
     bool m_hasBox = false;  // a finite vertex has come
+    // Merge scopes: a vertex's hash carries the salt of its scope, so that equal vertices of two
+    // scopes fall on different slots, and a probe takes no vertex from before the current scope.
+    std::vector<uint32_t> m_scopeStarts;  // the first vertex of each scope begun
+    uint32_t m_scopeStart = 0;
+    uint64_t m_scopeSalt = 0;
 
+    uint64_t hashOf(const Vertex& vertex) const;
+    /** The hash that the vertex at position was entered with, its scope's salt included. */
+    uint64_t enteredHashOf(uint32_t position) const;
     int32_t addHashedVertex(const Vertex& vertex, uint64_t hash);
+    template <class VertexAt, class Take>
+    void addVerticesAhead(size_t count, VertexAt&& vertexAt, Take&& take);
     uint32_t appendVertex(const Vertex& vertex, uint64_t hash, uint64_t* slot);
     void extendBox(const Vertex& vertex);
 };

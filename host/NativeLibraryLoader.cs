@@ -4,217 +4,286 @@ using System.IO;
 using System.Reflection;
 using System.Runtime.InteropServices;
 using System.Text;
+#if NET8_0_OR_GREATER
+using System.Runtime.Loader;
+#endif
 
 namespace LmxExporterMgd
 {
     /// <summary>
-    /// Loads the package's native file (<see cref="NativeMethods.LibraryName"/> with the platform's
-    /// ending) by full path from this assembly's own folder, before the first native call: beside the
-    /// assembly, then in <c>runtimes/&lt;rid&gt;/native/</c> below it. A host loads an add-in from the
-    /// add-in's folder while its own folder and the current folder are elsewhere, so the runtime's
-    /// search by name alone misses the file; where ours finds nothing, the runtime's search (a host's
-    /// load context resolving through the add-in's deps.json, say) still has its turn.
+    /// Finds and loads the package's native file (<c>NativeMethods.LibraryName</c>, generated from
+    /// LmxVersion.props, with the platform's ending) by full path, before the first native call, and
+    /// hands out its functions.
+    /// A host loads an add-in from the add-in's folder while its own folder and the current folder are
+    /// elsewhere, and other add-ins may have loaded files of any name; so the file is looked for only
+    /// where this assembly's deployment puts it, and never by name alone.
     /// </summary>
     /// <remarks>
-    /// net8.0: <c>NativeLibrary</c>, and a resolver for this assembly that hands the runtime
-    /// the loaded file. netstandard2.0 on Windows (.NET Framework): <c>LoadLibraryExW</c>, after which
-    /// the import by name binds to the module already loaded. Mono: the runtime's own search. When
-    /// nothing loads, <see cref="EnsureLoaded"/> raises one <see cref="DllNotFoundException"/> that
-    /// lists every path tried and why each failed; the resolver itself never throws.
+    /// The paths, in order: the folder a host named (<see cref="LmxNativeLibrary.Folder"/>); beside
+    /// this assembly, then in <c>runtimes/&lt;rid&gt;/native/</c> below it (.NET Framework: also where a
+    /// shadow-copied assembly was deployed; an assembly without a file: the application's folder);
+    /// net8.0: the folders of the host's own deps.json, and, where none of these holds a file at all,
+    /// the load context that loaded this assembly (a host's context that resolves through the
+    /// add-in's deps.json). Never the current folder, PATH, <c>LD_LIBRARY_PATH</c> or a search by
+    /// name: a missing or damaged file must not let a planted file of our name run. Each file is
+    /// checked before it is loaded (<see cref="NativeImageCheck"/>) and must export every function of
+    /// the ABI. When nothing loads, one <see cref="DllNotFoundException"/> lists every path tried and
+    /// why each failed; a later call tries again.
     /// </remarks>
     internal static class NativeLibraryLoader
     {
-        // The loaded file, or zero when none of our paths loaded.
-        private static readonly IntPtr s_library;
-        // One line per path tried, with why it failed.
-        private static readonly List<string> s_failures = new List<string>();
+        private static readonly object s_lock = new object();
         private static readonly string s_fileName = NativeMethods.LibraryName + FileEnding();
         private static readonly string? s_runtimeIdentifier = RuntimeIdentifier();
-        private static volatile bool s_runtimeFound;
+        private static volatile NativeFunctions? s_methods;
+        private static string? s_folder;
 
-        static NativeLibraryLoader()
-        {
-#if NET8_0_OR_GREATER
-            try
-            {
-                NativeLibrary.SetDllImportResolver(typeof(NativeLibraryLoader).Assembly, Resolve);
-            }
-            catch (InvalidOperationException)
-            {
-                // The host set a resolver for this assembly first: its answer is the one that counts.
-                s_failures.Add("  (the host set its own import resolver for this assembly)");
-            }
-#else
-            if (!RuntimeInformation.IsOSPlatform(OSPlatform.Windows) || Type.GetType("Mono.Runtime") != null)
-            {
-                return;  // the runtime's own search
-            }
-#endif
-            foreach (string path in Candidates())
-            {
-                if (TryLoad(path, out IntPtr library, out string failure))
-                {
-                    s_library = library;
-                    return;
-                }
-                s_failures.Add($"  {path}: {failure}");
-            }
-        }
-
-        /// <summary>
-        /// Makes sure the native file is loaded; call before the first native call.
-        /// </summary>
+        /// <summary>The native library's functions, loaded at the first use.</summary>
         /// <exception cref="DllNotFoundException">No path held a file that loads: the message lists
         /// every path tried and why each failed.</exception>
-        internal static void EnsureLoaded()
+        internal static NativeFunctions Methods => s_methods ?? Load();
+
+        /// <summary>The folder <see cref="LmxNativeLibrary.Folder"/> names.</summary>
+        internal static string? Folder
         {
-            if (s_library != IntPtr.Zero || s_runtimeFound)
+            get
             {
-                return;
-            }
-            try
-            {
-                // A call without effect, through the runtime's own search.
-                unsafe
+                lock (s_lock)
                 {
-                    _ = NativeMethods.lmx_last_error();
+                    return s_folder;
                 }
-                s_runtimeFound = true;
             }
-            catch (DllNotFoundException runtime)
+            set
             {
-                throw new DllNotFoundException(NotFoundMessage(runtime.Message), runtime);
-            }
-            catch (BadImageFormatException runtime)
-            {
-                // A file by that name that is not a library of this platform.
-                throw new DllNotFoundException(NotFoundMessage(runtime.Message), runtime);
+                lock (s_lock)
+                {
+                    if (s_methods != null)
+                    {
+                        throw new InvalidOperationException(
+                            $"The native library {s_fileName} is loaded already: name its folder before the first MgdLmxExporter is made.");
+                    }
+                    s_folder = value;
+                }
             }
         }
 
-        private static string NotFoundMessage(string runtimeMessage)
+        private static NativeFunctions Load()
         {
-            var text = new StringBuilder();
-            AssemblyName self = typeof(NativeLibraryLoader).Assembly.GetName();
-            text.Append($"{self.Name} could not load its native library {s_fileName}. Tried:");
-            foreach (string failure in s_failures)
+            lock (s_lock)
             {
-                text.Append('\n').Append(failure);
+                if (s_methods != null)
+                {
+                    return s_methods;
+                }
+                NativeModule.Prepare();
+                var tried = new List<string>();
+                int files = 0;
+                foreach (string path in Candidates())
+                {
+                    if (!File.Exists(path))
+                    {
+                        tried.Add($"{path}: no such file");
+                        continue;
+                    }
+                    files++;
+                    if (TryLoad(path, out NativeFunctions? methods, out string failure))
+                    {
+                        return s_methods = methods!;
+                    }
+                    tried.Add($"{path}: {failure}");
+                }
+#if NET8_0_OR_GREATER
+                // Only where none of our paths holds a file: a damaged one would be handed to the
+                // system's loader unchecked by the context.
+                if (files == 0 && FromLoadContext(tried) is NativeFunctions fromContext)
+                {
+                    return s_methods = fromContext;
+                }
+#endif
+                throw new DllNotFoundException(NotFoundMessage(tried));
             }
-            // The runtime names each path it tried on a line of its own after its first (Linux); a
-            // message of one line is the whole answer (Windows).
-            string[] lines = runtimeMessage.Replace("\r", "").Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries);
-            text.Append($"\n  the runtime's own search for {NativeMethods.Library}:");
-            if (lines.Length == 1)
-            {
-                text.Append(' ').Append(lines[0].Trim());
-            }
-            for (int i = 1; i < lines.Length; i++)
-            {
-                text.Append("\n    ").Append(lines[i].Trim());
-            }
-            string runtimes = s_runtimeIdentifier is null ? "runtimes/<rid>/native" : $"runtimes/{s_runtimeIdentifier}/native";
-            text.Append($"\nDeploy the add-in's build output whole: {s_fileName} belongs beside {self.Name}.dll or in {runtimes}/ below it.");
-            return text.ToString();
         }
 
-        // Beside the assembly, then runtimes/<rid>/native below it; where the assembly has no file
-        // (loaded from bytes, a single-file program), the application's folder.
+        private static bool TryLoad(string path, out NativeFunctions? methods, out string failure)
+        {
+            methods = null;
+            string? damage = NativeImageCheck.Damage(path, NativeModule.IsWindows);
+            if (damage != null)
+            {
+                failure = damage;
+                return false;
+            }
+            if (!NativeModule.TryLoad(path, out IntPtr module, out failure))
+            {
+                return false;
+            }
+            return Bind(module, out methods, out failure);
+        }
+
+        // The module's functions; a module that lacks one is not this version's library, and is let go.
+        private static bool Bind(IntPtr module, out NativeFunctions? methods, out string failure)
+        {
+            methods = NativeFunctions.From(module, out string? missing);
+            if (methods is null)
+            {
+                NativeModule.Free(module);
+                failure = $"not the native library of {Self.Name} {Self.Version}: it lacks {missing}";
+                return false;
+            }
+            failure = string.Empty;
+            return true;
+        }
+
+        private static AssemblyName Self => typeof(NativeLibraryLoader).Assembly.GetName();
+
+        // The full paths to try, in order, each once.
         private static IEnumerable<string> Candidates()
         {
             var folders = new List<string>();
-            Assembly self = typeof(NativeLibraryLoader).Assembly;
-            if (self.Location.Length != 0)
+            if (s_folder != null)
             {
-                folders.Add(Path.GetDirectoryName(self.Location)!);
+                folders.Add(s_folder);
+            }
+            Assembly self = typeof(NativeLibraryLoader).Assembly;
+            string? location = Location(self);
+            if (location != null)
+            {
+                folders.Add(Path.GetDirectoryName(location)!);
             }
 #if !NET8_0_OR_GREATER
             // .NET Framework's shadow copying runs the assembly from a cache folder; the native file
             // stays where the assembly was deployed.
-            if (Uri.TryCreate(self.CodeBase, UriKind.Absolute, out Uri? codeBase) && codeBase.IsFile)
+            if (Deployed(self) is string deployed)
             {
-                string deployed = Path.GetDirectoryName(codeBase.LocalPath)!;
-                if (!folders.Exists(f => string.Equals(f, deployed, StringComparison.OrdinalIgnoreCase)))
-                {
-                    folders.Add(deployed);
-                }
+                folders.Add(deployed);
             }
 #endif
-            if (folders.Count == 0)
+            if (location is null)
             {
+                // A single-file program keeps its native files beside it.
                 folders.Add(AppContext.BaseDirectory);
             }
+            var paths = new List<string>();
             foreach (string folder in folders)
             {
-                yield return Path.Combine(folder, s_fileName);
+                paths.Add(Path.Combine(folder, s_fileName));
                 if (s_runtimeIdentifier != null)
                 {
-                    yield return Path.Combine(folder, "runtimes", s_runtimeIdentifier, "native", s_fileName);
+                    paths.Add(Path.Combine(folder, "runtimes", s_runtimeIdentifier, "native", s_fileName));
                 }
-            }
-        }
-
-        private static bool TryLoad(string path, out IntPtr library, out string failure)
-        {
-            library = IntPtr.Zero;
-            failure = string.Empty;
-            if (!File.Exists(path))
-            {
-                failure = "no such file";
-                return false;
             }
 #if NET8_0_OR_GREATER
-            if (NativeLibrary.TryLoad(path, out library))
+            // The native folders of the host's own deps.json, as the runtime would probe them.
+            if (AppContext.GetData("NATIVE_DLL_SEARCH_DIRECTORIES") is string searched)
             {
-                return true;
-            }
-            if (!OperatingSystem.IsWindows())
-            {
-                try
+                foreach (string folder in searched.Split(Path.PathSeparator, StringSplitOptions.RemoveEmptyEntries))
                 {
-                    // Only to learn why: TryLoad tells nothing.
-                    library = NativeLibrary.Load(path);
-                    return true;
-                }
-                catch (DllNotFoundException e)
-                {
-                    failure = Reason(e.Message, path);
-                    return false;
+                    if (Path.IsPathFullyQualified(folder))
+                    {
+                        paths.Add(Path.Combine(folder, s_fileName));
+                    }
                 }
             }
 #endif
-            // Windows says why in its last error, with no exception thrown.
-            library = LoadLibraryExW(path, IntPtr.Zero, LoadWithAlteredSearchPath);
-            if (library != IntPtr.Zero)
+            var seen = new HashSet<string>(NativeModule.IsWindows ? StringComparer.OrdinalIgnoreCase : StringComparer.Ordinal);
+            foreach (string path in paths)
             {
-                return true;
+                string full = Path.GetFullPath(path);
+                if (seen.Add(full))
+                {
+                    yield return full;
+                }
             }
-            int error = Marshal.GetLastWin32Error();
-            failure = $"{new System.ComponentModel.Win32Exception(error).Message} (error {error})";
-            return false;
         }
 
-#if NET8_0_OR_GREATER
-        // Why the runtime could not load one path: the last line of its message, without the path
-        // ("file too short").
-        private static string Reason(string message, string path)
+        // The assembly's file, or null when it has none (loaded from bytes, or inside a single-file program).
+        private static string? Location(Assembly self) => self.Location.Length == 0 ? null : self.Location;
+
+#if !NET8_0_OR_GREATER
+        private static string? Deployed(Assembly self)
         {
-            string[] lines = message.Replace("\r", "").Split('\n', StringSplitOptions.RemoveEmptyEntries);
-            string reason = lines.Length == 0 ? message : lines[^1].Trim();
-            return reason.StartsWith(path + ": ", StringComparison.Ordinal) ? reason.Substring(path.Length + 2) : reason;
+            try
+            {
+                return Uri.TryCreate(self.CodeBase, UriKind.Absolute, out Uri? codeBase) && codeBase.IsFile
+                    ? Path.GetDirectoryName(codeBase.LocalPath)
+                    : null;
+            }
+            catch (NotSupportedException)
+            {
+                return null;  // .NET gives no code base for an assembly without a file
+            }
         }
-
-        // Never throws: an exception thrown here ends the process on some platforms. A file that did
-        // not load gives zero, and the runtime goes on with its own search.
-        private static IntPtr Resolve(string libraryName, Assembly assembly, DllImportSearchPath? searchPath) =>
-            libraryName == NativeMethods.Library ? s_library : IntPtr.Zero;
 #endif
 
-        // The DLL's own imports are looked for in its folder, not the host's.
-        private const uint LoadWithAlteredSearchPath = 0x00000008;
+#if NET8_0_OR_GREATER
+        // What the load context that loaded this assembly answers for the library's name, as the
+        // runtime asks it first for an import: a host's context that resolves through the add-in's
+        // deps.json, say. The runtime's own search after it (NativeLibrary.Load with the assembly)
+        // would go on to a search by name on .NET 8, so the context alone is asked.
+        private static NativeFunctions? FromLoadContext(List<string> tried)
+        {
+            AssemblyLoadContext? context = AssemblyLoadContext.GetLoadContext(typeof(NativeLibraryLoader).Assembly);
+            if (context is null || context == AssemblyLoadContext.Default)
+            {
+                return null;  // the default context resolves no native library of its own
+            }
+            MethodInfo? resolve = typeof(AssemblyLoadContext).GetMethod("LoadUnmanagedDll",
+                BindingFlags.Instance | BindingFlags.NonPublic, null, new[] { typeof(string) }, null);
+            string what = $"the load context \"{context.Name}\" for {NativeMethods.LibraryName}";
+            if (resolve is null)
+            {
+                return null;
+            }
+            IntPtr module;
+            try
+            {
+                module = (IntPtr)resolve.Invoke(context, new object[] { NativeMethods.LibraryName })!;
+            }
+            catch (TargetInvocationException e)
+            {
+                tried.Add($"{what}: {e.InnerException?.Message ?? e.Message}");
+                return null;
+            }
+            if (module == IntPtr.Zero)
+            {
+                tried.Add($"{what}: nothing found");
+                return null;
+            }
+            if (!Bind(module, out NativeFunctions? methods, out string failure))
+            {
+                tried.Add($"{what}: {failure}");
+                return null;
+            }
+            return methods;
+        }
+#endif
 
-        [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true, SetLastError = true)]
-        private static extern IntPtr LoadLibraryExW(string fileName, IntPtr file, uint flags);
+        private static string NotFoundMessage(List<string> tried)
+        {
+            var text = new StringBuilder();
+            AssemblyName self = Self;
+            bool fromBytes = Location(typeof(NativeLibraryLoader).Assembly) is null && s_folder is null;
+            text.Append($"{self.Name} could not load its native library {s_fileName}.");
+            if (fromBytes)
+            {
+                text.Append($" {self.Name}.dll was loaded without a file of its own (from bytes, say), so it has no folder to find {s_fileName} in.");
+            }
+            text.Append(" Tried:");
+            foreach (string line in tried)
+            {
+                text.Append("\n  ").Append(line);
+            }
+            string runtimes = s_runtimeIdentifier is null ? "runtimes/<rid>/native" : $"runtimes/{s_runtimeIdentifier}/native";
+            if (fromBytes)
+            {
+                text.Append($"\nName the folder that holds {s_fileName} with LmxExporterMgd.LmxNativeLibrary.Folder before the first MgdLmxExporter is made.");
+            }
+            else
+            {
+                text.Append($"\nDeploy the add-in's build output whole: {s_fileName} belongs beside {self.Name}.dll or in {runtimes}/ below it.");
+            }
+            return text.ToString();
+        }
 
         private static string FileEnding() =>
             RuntimeInformation.IsOSPlatform(OSPlatform.Windows) ? ".dll"

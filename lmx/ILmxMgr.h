@@ -9,19 +9,6 @@
 #include "LmxTypes.h"
 #include "TLmxObjectMgr.h"
 
-// The surface of the document library: exported by the library itself (LMXDOC_BUILDING), imported
-// by its users, and plain for a test double linked in its place (LMXDOC_STATIC). Spelt out here
-// rather than taken from LmxCompiler.h, because hosts include this header from the installed tree.
-#if defined(LMXDOC_STATIC)
-#define LMXDOC_API
-#elif defined(_WIN32) && defined(LMXDOC_BUILDING)
-#define LMXDOC_API __declspec(dllexport)
-#elif defined(_WIN32)
-#define LMXDOC_API __declspec(dllimport)
-#else
-#define LMXDOC_API __attribute__((visibility("default")))
-#endif
-
 namespace KrLmx {
 
 class ILmxWriteStream;
@@ -178,8 +165,9 @@ protected:
 class ILmxMgr : public IUnknown {
 public:
     /**
-     * A new manager from the library's factory, version 50; empty when the library made none.
-     * The system's only way to obtain a manager.
+     * A new manager from the library's factory (KrLmx::newLmxMgr, declared by the library:
+     * LmxMgrFactory.h), version 50; empty when the library made none. The system's only way to
+     * obtain a manager; defined beside the library (lmxdoc/LmxMgrFactory.cpp), linked into its user.
      */
     static TLmxComPtr<ILmxMgr> newLmxMgr(ILmxFeedback* feedback);
 
@@ -197,11 +185,5 @@ public:
 protected:
     ~ILmxMgr() = default;
 };
-
-/**
- * The document library's factory. outMgr must point to a null pointer; on return it holds a new
- * manager with one reference owned by the caller, or stays null when none could be made.
- */
-LMXDOC_API void newLmxMgr(ILmxMgr** outMgr, EVersionLMX inVersion, ILmxFeedback* inFeedback);
 
 }  // namespace KrLmx

@@ -5,6 +5,7 @@
 
 #include "CLmxDocumentWriter.h"
 #include "LmxInterfaceIds.h"
+#include "LmxMgrFactory.h"
 
 namespace KrLmx {
 

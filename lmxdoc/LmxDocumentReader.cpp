@@ -1,13 +1,12 @@
 // The reader of the document file layout (docs/lmx-file-format.md).
 #include "LmxDocumentReader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -320,9 +319,9 @@ Document readDocumentFile(const std::string& inPath, ReadGeometry inGeometry) {
     }
     // A regular file's size bounds what can be read; a pipe or a device has none, so there the
     // document's own counts are the only bound.
-    struct stat info {};
-    const bool regular = fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode);
-    const uint64_t fileSize = regular ? static_cast<uint64_t>(info.st_size) : 0;
+    const std::optional<uint64_t> size = LmxOs::regularFileSize(file.get());
+    const bool regular = size.has_value();
+    const uint64_t fileSize = size.value_or(0);
 
     std::vector<std::byte> bytes;
     bool atEnd = false;

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "ILmxMgr.h"
 #include "LmxDocument.h"
+#include "LmxMgrFactory.h"
 
 namespace KrLmx::doc {
 

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Writes the one LmxExporter package into OUTDIR (and its symbols package, .snupkg): lib/netstandard2.0
 # and lib/net8.0, with the one native file of each platform, liblmxexporter-<version>.so in
-# runtimes/linux-x64/native and liblmxexporter-<version>.dll in runtimes/win-x64/native, and the
-# build targets that copy the Windows one for .NET Framework projects. Installs what is missing
-# (scripts/setup.sh pack), then builds the Linux file (build/; a new one with the sample preset) and
-# the Windows one (build-win/, the mingw preset) first.
+# runtimes/linux-x64/native and liblmxexporter-<version>.dll in runtimes/win-x64/native, both
+# stripped, and the build targets that copy the Windows one for .NET Framework projects. Beside them
+# LmxExporter.<version>.native-debug.zip, the native files' debug information in the package's
+# layout (runtimes/<rid>/native/<file>.debug): unpacked over the package's or an add-in's folder,
+# each lies beside its file, where a debugger follows the file's debug link. Installs what is
+# missing (scripts/setup.sh pack), then builds the Linux file (build/; a new one with the sample
+# preset) and the Windows one (build-win/, the mingw preset) first. The package is built
+# deterministically: no path of this machine in its assemblies or PDBs.
 #   bash scripts/pack.sh OUTDIR
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -30,5 +34,23 @@ fi
 cmake --build "$winbuild" -j"$jobs" --target lmxexporter_package
 
 echo "pack: package"
-dotnet pack host/LmxExporter.csproj -c Release -o "$out" \
+dotnet pack host/LmxExporter.csproj -c Release -o "$out" -p:ContinuousIntegrationBuild=true \
   -p:LmxNativeDir="$build/host" -p:LmxWinNativeDir="$winbuild/bin"
+
+echo "pack: native debug information"
+name="liblmxexporter-$version"
+staging="$(mktemp -d "$out/.native-debug.XXXXXX")"
+lmx_at_exit 'rm -rf "$staging"'
+for pair in "linux-x64:$build/host/$name.so.debug" "win-x64:$winbuild/bin/$name.dll.debug"; do
+  rid="${pair%%:*}" file="${pair#*:}"
+  if [ ! -f "$file" ]; then
+    echo "pack: $file is missing: the native build keeps the debug information there" >&2
+    exit 1
+  fi
+  mkdir -p "$staging/tree/runtimes/$rid/native"
+  cp "$file" "$staging/tree/runtimes/$rid/native/"
+done
+archive="$out/LmxExporter.$version.native-debug.zip"
+(cd "$staging/tree" && cmake -E tar cf "$staging/archive.zip" --format=zip runtimes)
+mv -f "$staging/archive.zip" "$archive"
+echo "pack: wrote $archive"

@@ -30,7 +30,7 @@ echo "run-sample: building the native library, lmx-inspect and lmx-render"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   quiet cmake --preset sample -B "$build"
 fi
-quiet cmake --build "$build" --target lmxexporter_package lmx-inspect lmx-render -j"$jobs"
+quiet cmake --build "$build" --target lmxexporter_package lmxexporter lmxdoc lmx-inspect lmx-to-gltf lmx-render -j"$jobs"
 echo "run-sample: building the sample host"
 quiet dotnet build samples/LmxSample/LmxSample.csproj -c Release -p:LmxBuildDir="$build"
 

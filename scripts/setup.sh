@@ -20,9 +20,8 @@ windows=("${native[@]}" "${pack[@]}" wine64 nodejs)
 # The reader's fuzzer: clang with its libFuzzer and sanitizer runtimes.
 fuzz=("${native[@]}" clang-14 libclang-rt-14-dev)
 # The managed tests use both builds and the package; Mono runs the net48 package consumer (mono-devel
-# holds Mono's netstandard.dll, which a .NET Standard 2.0 assembly needs there); jq and unzip read
-# lmx-inspect's JSON and the package.
-managed=("${windows[@]}" mono-runtime mono-devel jq unzip)
+# holds Mono's netstandard.dll, which a .NET Standard 2.0 assembly needs there).
+managed=("${windows[@]}" mono-runtime mono-devel)
 samples=("${sample[@]}")
 # The view checks: Node.js and npm for the glTF validator, GNU time for the memory figures.
 view=("${sample[@]}" nodejs time)

@@ -5,16 +5,19 @@
 # the sample house, a fixture building and the hostile documents of tests/tools/view (stray points,
 # views no camera can show, nothing at all, many instances) as lmx-to-gltf writes them; and the render
 # and conversion times of a fixture building and the peak memory and file size of 10,000 instances
-# are printed (figures, not limits). LMX_BUILD_DIR names another build.
+# are printed (figures, not limits).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$lmx_root"
-render="$build/tools/lmx-render/lmx-render"
-to_gltf="$build/tools/lmx-to-gltf/lmx-to-gltf"
-documents="$build/tests/tools/view/lmx_view_documents"
-sample="$lmx_root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll"
-require_built scripts/test-native.sh "$render" "$to_gltf" "$inspect" "$documents"
-require_built scripts/test-samples.sh "$sample"
+build=$lmx_root/build
+inspect=$build/tools/lmx-inspect/lmx-inspect
+render=$build/tools/lmx-render/lmx-render
+to_gltf=$build/tools/lmx-to-gltf/lmx-to-gltf
+documents=$build/tests/tools/view/lmx_view_documents
+sample=$lmx_root/samples/LmxSample/bin/Release/net10.0/LmxSample.dll
+for file in "$render" "$to_gltf" "$inspect" "$documents" "$sample"; do
+  [ -e "$file" ] || { echo "test-view: $file is missing: run scripts/test-native.sh and scripts/test-samples.sh first" >&2; exit 1; }
+done
 
 # The validator, pinned, installed once into the build folder.
 validator_version=2.0.0-dev.3.10
@@ -29,11 +32,11 @@ if [ "$(cat "$validator/version" 2>/dev/null)" != "$validator_version" ]; then
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/lmx-view.XXXXXX")"
-lmx_at_exit 'rm -rf "$work"'
+trap 'rm -rf "$work"' EXIT
 fail() { echo "test-view: FAILED: $*" >&2; exit 1; }
 
 echo "test-view: the main command with --pictures"
-(cd "$work" && LMX_BUILD_DIR="$build" bash "$lmx_root/scripts/run-sample.sh" --output house.lmx --pictures pictures) >"$work/run.log"
+(cd "$work" && bash "$lmx_root/scripts/run-sample.sh" --output house.lmx --pictures pictures) >"$work/run.log"
 views=$("$inspect" "$work/house.lmx" --summary | node -e \
   'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>{const d=JSON.parse(s);console.log(d.cameras.length+d.parallelViews.length)})')
 pictures=$(find "$work/pictures" -name '*.png' | wc -l)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything and runs every test, step by step
-# (scripts/test-STEP.sh). Exits non-zero on the first failure; a step whose script is missing is one.
+# (scripts/test-STEP.sh): native and windows run workflow presets of CMakePresets.json (CTest), fuzz
+# too, managed runs the xunit projects of tests/managed, samples the main command, view the glTF
+# validator. Exits non-zero on the first failure; a step whose script is missing is one.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$lmx_root"

@@ -1,22 +1,31 @@
 // The boundary of the C ABI: runs one operation, turns whatever it throws into a status and keeps
-// the failure's text for lmx_last_error. Nothing thrown below ever crosses into the caller.
+// the failure's text for lmx_last_error (and, for a failure that names a file, the file and the
+// system's reason). Nothing thrown below ever crosses into the caller.
 #pragma once
 
 #include <exception>
 #include <new>
 #include <stdexcept>
 
+#include "LmxFileError.h"
 #include "lmxexporter.h"
 
 namespace LmxAbi {
 
-/** The calling thread's last failure text; "" after a success. */
+/**
+ * The calling thread's last failure: its text, and the file and reason of a file failure; each ""
+ * after a success or where the failure gave none. A success costs one thread-local store.
+ */
 class LastError {
 public:
     static const char* text() noexcept;
+    static const char* path() noexcept;
+    static const char* reason() noexcept;
     static void clear() noexcept;
-    /** Keeps inText; when even that copy cannot be made, a fixed text stands in for it. */
+    /** Keeps inText (path and reason ""); when even that copy cannot be made, a fixed text stands in for it. */
     static void set(const char* inText) noexcept;
+    /** Keeps the three texts, or as set does when they cannot be kept. */
+    static void set(const char* inText, const char* inPath, const char* inReason) noexcept;
 };
 
 /** Thrown by the ABI's own checks for a null handle or out-pointer; inWhat is a literal. */
@@ -45,6 +54,9 @@ int guard(Body&& body) noexcept {
     } catch (const std::overflow_error& e) {
         LastError::set(e.what());
         return LMX_STATUS_OVERFLOW_ERROR;
+    } catch (const LmxFileError& e) {
+        LastError::set(e.what(), e.path().c_str(), e.reason().c_str());
+        return LMX_STATUS_RUNTIME_ERROR;
     } catch (const std::runtime_error& e) {
         LastError::set(e.what());
         return LMX_STATUS_RUNTIME_ERROR;

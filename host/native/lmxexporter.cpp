@@ -1,8 +1,11 @@
-// The C ABI of lmxexporter.h. Each function checks its pointers, converts its text to UTF-8 and
-// forwards to the handle's LmxExporter, all inside LmxAbi::guard.
+// The C ABI of lmxexporter.h. Each function checks its pointers, counts and ranges, converts its
+// text to UTF-8 and forwards to the handle's LmxExporter, all inside LmxAbi::guard.
 #include "lmxexporter.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "LmxAbiGuard.h"
@@ -20,29 +23,59 @@ namespace LmxAbi {
 
 namespace {
 
-thread_local std::string t_lastError;
-// Stands in for the text when even keeping it failed.
-thread_local const char* t_lastErrorFallback = nullptr;
+/** What a failure keeps. */
+struct Failure {
+    std::string text;
+    std::string path;
+    std::string reason;
+    // Stands in for the text, the others "", when keeping them failed.
+    const char* fallback = nullptr;
+};
+
+// This thread's failure texts. Strings are constructed and destroyed, so reaching them goes through
+// an initialisation check: only failures and the readers do.
+thread_local Failure t_failure;
+
+// This thread's last failure, or null after a success. Constant-initialised and trivially destroyed,
+// so that reaching it is a single thread-local lookup, the whole cost of a success.
+thread_local const Failure* t_last = nullptr;
 
 }  // namespace
 
 const char* LastError::text() noexcept {
-    return t_lastErrorFallback != nullptr ? t_lastErrorFallback : t_lastError.c_str();
+    const Failure* failure = t_last;
+    if (failure == nullptr) return "";
+    return failure->fallback != nullptr ? failure->fallback : failure->text.c_str();
 }
 
-void LastError::clear() noexcept {
-    t_lastError.clear();
-    t_lastErrorFallback = nullptr;
+const char* LastError::path() noexcept {
+    const Failure* failure = t_last;
+    return failure != nullptr && failure->fallback == nullptr ? failure->path.c_str() : "";
 }
 
-void LastError::set(const char* inText) noexcept {
-    t_lastErrorFallback = nullptr;
+const char* LastError::reason() noexcept {
+    const Failure* failure = t_last;
+    return failure != nullptr && failure->fallback == nullptr ? failure->reason.c_str() : "";
+}
+
+void LastError::clear() noexcept { t_last = nullptr; }
+
+void LastError::set(const char* inText) noexcept { set(inText, "", ""); }
+
+void LastError::set(const char* inText, const char* inPath, const char* inReason) noexcept {
+    Failure& failure = t_failure;
+    failure.fallback = nullptr;
     try {
-        t_lastError.assign(inText != nullptr ? inText : "");
+        failure.text.assign(inText != nullptr ? inText : "");
+        failure.path.assign(inPath != nullptr ? inPath : "");
+        failure.reason.assign(inReason != nullptr ? inReason : "");
     } catch (...) {
-        t_lastError.clear();
-        t_lastErrorFallback = "out of memory while keeping the failure's text";
+        failure.text.clear();
+        failure.path.clear();
+        failure.reason.clear();
+        failure.fallback = "out of memory while keeping the failure's text";
     }
+    t_last = &failure;
 }
 
 }  // namespace LmxAbi
@@ -62,6 +95,27 @@ T& deref(T* inPtr, const char* inWhat) {
 std::string toUtf8(const char16_t* inText, const char* inWhat) {
     if (inText == nullptr) throw std::invalid_argument(inWhat);
     return Korvane::CUnicode::UTF16ToUTF8(inText);
+}
+
+// A caller's array of count records of kPer elements each: null only when empty, and small enough
+// to lie in memory (which every count does where size_t has 64 bits). inWhat names the function
+// and the array, e.g. "lmx_exporter_add_mesh - vertices".
+template <size_t kPer, class T>
+void requireArray(const T* inArray, uint32_t inCount, const char* inWhat) {
+    if (inArray == nullptr && inCount != 0)
+        throw std::invalid_argument(std::string(inWhat) + " is NULL and its count is " + std::to_string(inCount));
+    if constexpr (UINT32_MAX > PTRDIFF_MAX / (kPer * sizeof(T))) {
+        if (inCount > PTRDIFF_MAX / (kPer * sizeof(T)))
+            throw std::invalid_argument(std::string(inWhat) + " cannot hold " + std::to_string(inCount) +
+                                        " records in this process's memory");
+    }
+}
+
+// inWhat: a literal naming the function and the value, e.g. "lmx_exporter_add_heliodon_at - hour".
+void requireRange(int32_t inValue, int32_t inLowest, int32_t inHighest, const char* inWhat) {
+    if (inValue < inLowest || inValue > inHighest)
+        throw std::invalid_argument(std::string(inWhat) + " is " + std::to_string(inValue) + ", outside " +
+                                    std::to_string(inLowest) + ".." + std::to_string(inHighest));
 }
 
 }  // namespace
@@ -112,6 +166,18 @@ int lmx_exporter_add_heliodon(lmx_exporter* e, const char16_t* name, double lati
         int32_t& result = deref(out, "lmx_exporter_add_heliodon - out is NULL");
         const std::string utf8 = toUtf8(name, "lmx_exporter_add_heliodon - name is NULL");
         result = exporter.AddHeliodon(utf8.c_str(), latitude, longitude, timezone);
+    });
+}
+
+int lmx_exporter_add_heliodon_at(lmx_exporter* e, const char16_t* name, double latitude, double longitude,
+                                 double timezone, int32_t hour, int32_t minute, int32_t* out) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_heliodon_at - e is NULL").exporter;
+        int32_t& result = deref(out, "lmx_exporter_add_heliodon_at - out is NULL");
+        const std::string utf8 = toUtf8(name, "lmx_exporter_add_heliodon_at - name is NULL");
+        requireRange(hour, 0, 23, "lmx_exporter_add_heliodon_at - hour");
+        requireRange(minute, 0, 59, "lmx_exporter_add_heliodon_at - minute");
+        result = exporter.AddHeliodon(utf8.c_str(), latitude, longitude, timezone, hour, minute);
     });
 }
 
@@ -169,6 +235,37 @@ int lmx_exporter_end_mesh(lmx_exporter* e) {
     return guard([&] { deref(e, "lmx_exporter_end_mesh - e is NULL").exporter.EndMesh(); });
 }
 
+int lmx_exporter_add_mesh(lmx_exporter* e, const double* vertices, uint32_t vertexCount, const uint32_t* triangles,
+                          uint32_t triangleCount, int32_t materialIndex) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_mesh - e is NULL").exporter;
+        requireArray<3>(vertices, vertexCount, "lmx_exporter_add_mesh - vertices");
+        requireArray<3>(triangles, triangleCount, "lmx_exporter_add_mesh - triangles");
+        exporter.AddMesh(vertices, vertexCount, triangles, triangleCount, materialIndex);
+    });
+}
+
+int lmx_exporter_add_triangles(lmx_exporter* e, const double* corners, uint32_t triangleCount, int32_t materialIndex) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_add_triangles - e is NULL").exporter;
+        requireArray<9>(corners, triangleCount, "lmx_exporter_add_triangles - corners");
+        exporter.AddTriangles(corners, triangleCount, materialIndex);
+    });
+}
+
+int lmx_exporter_begin_element(lmx_exporter* e, const char16_t* name, const char16_t* category) {
+    return guard([&] {
+        LmxExporter& exporter = deref(e, "lmx_exporter_begin_element - e is NULL").exporter;
+        const std::string utf8Name = toUtf8(name, "lmx_exporter_begin_element - name is NULL");
+        const std::string utf8Category = toUtf8(category, "lmx_exporter_begin_element - category is NULL");
+        exporter.BeginElement(utf8Name.c_str(), utf8Category.c_str());
+    });
+}
+
+int lmx_exporter_end_element(lmx_exporter* e) {
+    return guard([&] { deref(e, "lmx_exporter_end_element - e is NULL").exporter.EndElement(); });
+}
+
 int lmx_exporter_memory(const lmx_exporter* e, uint64_t* out) {
     return guard([&] {
         const LmxExporter& exporter = deref(e, "lmx_exporter_memory - e is NULL").exporter;
@@ -177,5 +274,9 @@ int lmx_exporter_memory(const lmx_exporter* e, uint64_t* out) {
 }
 
 const char* lmx_last_error(void) { return LmxAbi::LastError::text(); }
+
+const char* lmx_last_error_path(void) { return LmxAbi::LastError::path(); }
+
+const char* lmx_last_error_reason(void) { return LmxAbi::LastError::reason(); }
 
 }  // extern "C"

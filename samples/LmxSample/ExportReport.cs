@@ -1,8 +1,10 @@
 namespace LmxSample;
 
-/// <summary>What one export sent and wrote.</summary>
+/// <summary>What one export sent and wrote; no elements when the model went as one object.</summary>
 public sealed record ExportReport(
     string ModelName,
+    int Elements,
+    int Categories,
     int Meshes,
     long MeshTriangles,
     long FreeTriangles,

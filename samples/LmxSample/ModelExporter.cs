@@ -7,18 +7,20 @@ namespace LmxSample;
 
 /// <summary>
 /// Sends a model to <see cref="MgdLmxExporter"/> in the order an add-in does (sun settings, views,
-/// materials, then the geometry: meshes and free triangles), checks it is not empty, and exports it.
+/// materials, then the geometry element by element: each element's meshes, one call each, and its
+/// free triangles), checks it is not empty, and exports it.
 /// </summary>
 public static class ModelExporter
 {
-    // Progress is told at least this often inside one large mesh.
-    private const int TrianglesPerReport = 8192;
-
     // Smaller models are sent before a bar could say anything.
     private const long TrianglesForProgress = 10_000;
 
+    /// <param name="elements">
+    /// True sends each element as one (an object of its own on its category's layer); false sends the
+    /// whole model as the one object of a document without elements: every mesh, then every free triangle.
+    /// </param>
     /// <exception cref="SampleException">The model is empty or the document cannot be written.</exception>
-    public static ExportReport Export(HostModel model, string outputPath, IExportProgress progress)
+    public static ExportReport Export(HostModel model, string outputPath, IExportProgress progress, bool elements = true)
     {
         if (model.TriangleCount < TrianglesForProgress)
         {
@@ -51,39 +53,24 @@ public static class ModelExporter
             HostMaterial m = model.Materials[i];
             materials[i] = exporter.AddMaterial(m.Name, m.Red, m.Green, m.Blue, m.Transparency);
         }
-        int MaterialOf(int index) => index >= 0 && index < materials.Length ? materials[index] : -1;
 
-        long total = model.TriangleCount, sent = 0, vertices = 0, meshTriangles = 0;
-        progress.Sent(0, total);
-        foreach (HostMesh mesh in model.Meshes)
+        var geometry = new GeometrySender(exporter, materials, progress, model.TriangleCount);
+        int sentElements = 0;
+        if (elements)
         {
-            int material = MaterialOf(mesh.MaterialIndex);
-            exporter.BeginMesh();
-            foreach (HostVector v in mesh.Vertices)
+            foreach (HostElement element in model.Elements)
             {
-                exporter.AddMeshVertex(v.X, v.Y, v.Z);
+                exporter.BeginElement(element.Name, element.Category);
+                geometry.Send(element.Meshes, element.FreeTriangles);
+                exporter.EndElement();
+                sentElements++;
             }
-            IReadOnlyList<uint> indices = mesh.Indices;
-            for (int i = 0; i < indices.Count; i += 3)
-            {
-                exporter.AddMeshTriangle(indices[i], indices[i + 1], indices[i + 2], material);
-                if (++sent % TrianglesPerReport == 0)
-                {
-                    progress.Sent(sent, total);
-                }
-            }
-            exporter.EndMesh();
-            vertices += mesh.Vertices.Count;
-            meshTriangles += mesh.TriangleCount;
-            progress.Sent(sent, total);
         }
-        foreach (HostTriangle t in model.FreeTriangles)
+        else
         {
-            exporter.AddTriangle(t.A.X, t.A.Y, t.A.Z, t.B.X, t.B.Y, t.B.Z, t.C.X, t.C.Y, t.C.Z, MaterialOf(t.MaterialIndex));
-            vertices += 3;
-            sent++;
+            geometry.Send(model.Meshes, model.FreeTriangles);
         }
-        progress.Sent(sent, total);
+        progress.Sent(geometry.Triangles, model.TriangleCount);
 
         if (exporter.IsEmpty())
         {
@@ -102,6 +89,11 @@ public static class ModelExporter
             string why = UnusableView(model) ?? $"the views could not be made: {SampleException.FirstLine(e.Message)}";
             throw new SampleException($"cannot export {model.Name}: {why}; nothing written to '{outputPath}'");
         }
+        catch (LmxNativeException e) when (e.Reason is { Length: > 0 } reason)
+        {
+            // The system's reason in words, where the library's own text gives an error number.
+            throw new SampleException($"cannot write '{outputPath}': {reason}");
+        }
         catch (SEHException e)
         {
             throw new SampleException($"cannot write '{outputPath}': {SampleException.FirstLine(e.Message)}");
@@ -111,9 +103,10 @@ public static class ModelExporter
             throw new SampleException($"the document library made no document; nothing written to '{outputPath}'");
         }
 
-        return new ExportReport(model.Name, model.Meshes.Count, meshTriangles, model.FreeTriangles.Count, vertices,
-            materials.Distinct().Count(), model.Views.Count, model.Views.FirstOrDefault(v => v.IsActive)?.Name,
-            model.SunSettings.Count, outputPath, new FileInfo(fullPath).Length);
+        int categories = elements ? model.Elements.Select(e => e.Category).Distinct(StringComparer.Ordinal).Count() : 0;
+        return new ExportReport(model.Name, sentElements, categories, geometry.Meshes, geometry.MeshTriangles,
+            geometry.FreeTriangles, geometry.Vertices, materials.Distinct().Count(), model.Views.Count,
+            model.Views.FirstOrDefault(v => v.IsActive)?.Name, model.SunSettings.Count, outputPath, new FileInfo(fullPath).Length);
     }
 
     // The library cannot frame a parallel view whose up direction it cannot set apart from the view

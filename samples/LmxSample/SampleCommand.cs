@@ -51,11 +51,16 @@ public static class SampleCommand
             Description = "After the export, draws a PNG picture of each of the document's views into this folder.",
             HelpName = "folder",
         };
+        var noElements = new Option<bool>("--no-elements")
+        {
+            Description = "Sends the whole model as one object, as a host that sends no elements does (to compare), " +
+                "instead of each element (each glTF node, each part of the house) as an object of its own on its category's layer.",
+        };
         var root = new RootCommand(
             "Exports a building to an LMX scene document through LmxExporterMgd.MgdLmxExporter, as a design " +
-            "application's add-in does: sun setting, views, materials, meshes, free triangles, then the export.")
+            "application's add-in does: sun setting, views, materials, each element's meshes and free triangles, then the export.")
         {
-            model, outputFile, latitude, longitude, timeZone, pictures,
+            model, outputFile, latitude, longitude, timeZone, pictures, noElements,
         };
 
         // A model named @something is a file, not a list of more arguments.
@@ -92,7 +97,8 @@ public static class SampleCommand
         IExportProgress progress = outputIsTerminal ? new TerminalProgressBar(output, columns) : new PlainProgress(output);
         try
         {
-            ExportReport report = Execute(modelPath, parsed.GetValue(outputFile), sun, progress, out TimeSpan elapsed);
+            ExportReport report = Execute(modelPath, parsed.GetValue(outputFile), sun, !parsed.GetValue(noElements), progress,
+                out TimeSpan elapsed);
             progress.End();
             PrintSummary(output, report, elapsed);
             if (picturesFolder is not null)
@@ -113,8 +119,8 @@ public static class SampleCommand
         }
     }
 
-    private static ExportReport Execute(string? modelPath, string? outputPath, SunLocation sun, IExportProgress progress,
-        out TimeSpan elapsed)
+    private static ExportReport Execute(string? modelPath, string? outputPath, SunLocation sun, bool elements,
+        IExportProgress progress, out TimeSpan elapsed)
     {
         var clock = Stopwatch.StartNew();
         if (sun.Problem() is string problem)
@@ -142,8 +148,9 @@ public static class SampleCommand
             host = GltfModelConverter.Load(modelPath, sunSetting);
         }
 
-        progress.Stage($"Sending {host.Name}: {host.Meshes.Count:N0} meshes, {host.TriangleCount:N0} triangles");
-        ExportReport report = ModelExporter.Export(host, target, progress);
+        string parts = elements ? $"{host.Elements.Count:N0} elements, " : "";
+        progress.Stage($"Sending {host.Name}: {parts}{host.Meshes.Count:N0} meshes, {host.TriangleCount:N0} triangles");
+        ExportReport report = ModelExporter.Export(host, target, progress, elements);
         elapsed = clock.Elapsed;
         return report;
     }
@@ -151,6 +158,9 @@ public static class SampleCommand
     private static void PrintSummary(TextWriter output, ExportReport r, TimeSpan elapsed)
     {
         output.WriteLine($"Exported {PrintableText.Of(r.ModelName)} to {PrintableText.Of(r.OutputPath)} in {elapsed.TotalSeconds:0.00} s");
+        output.WriteLine(r.Elements > 0
+            ? $"  elements      {r.Elements:N0} in {r.Categories:N0} categories"
+            : "  elements      none: the model as one object");
         output.WriteLine($"  triangles     {r.Triangles:N0} ({r.MeshTriangles:N0} in {r.Meshes:N0} meshes, {r.FreeTriangles:N0} free)");
         output.WriteLine($"  vertices      {r.Vertices:N0} sent");
         output.WriteLine($"  materials     {r.Materials:N0}");

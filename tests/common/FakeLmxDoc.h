@@ -53,6 +53,7 @@
 #include "ILmxExtStorage.h"
 #include "ILmxMgr.h"
 #include "ILmxWriteStream.h"
+#include "LmxMgrFactory.h"
 
 namespace LmxFake {
 

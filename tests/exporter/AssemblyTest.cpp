@@ -128,9 +128,12 @@ TEST_F(Assembly, PhasesRunAfterTheSkeletonInOrderMaterialsSunViews) {
     const int component = LmxFake::indexOf(mgr.log(), "instances[0].component.setDefinition(definitions[0])");
     const int material = LmxFake::indexOf(mgr.log(), "instances[0].component.properties.createAt(-1)");
     const int sun = LmxFake::indexOf(mgr.log(), "getHeliodonMgr()");
-    int view = LmxFake::indexOf(mgr.log(), "getCameraMgr()");
-    if (view < 0) view = LmxFake::indexOf(mgr.log(), "getParallelViewMgr()");
-    if (material < 0 || sun < 0 || view < 0) GTEST_SKIP() << "a phase made nothing yet";
+    const int view = LmxFake::indexOf(mgr.log(), "getCameraMgr()");
+    // What collect() gave makes every phase leave its trace: one missing is a phase that did not run.
+    ASSERT_GE(component, 0) << "no component";
+    ASSERT_GE(material, 0) << "the material phase made no property";
+    ASSERT_GE(sun, 0) << "the sun phase did not ask for the heliodons";
+    ASSERT_GE(view, 0) << "the view phase did not ask for the cameras";
     EXPECT_LT(component, material);
     EXPECT_LT(material, sun);
     EXPECT_LT(sun, view);

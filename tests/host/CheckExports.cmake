@@ -1,8 +1,11 @@
-# Fails unless the symbols LIBRARY exports are exactly the names EXPECTED lists.
-#   cmake -DLIBRARY=<library> -DEXPECTED=<file> (-DNM=<nm> | -DOBJDUMP=<objdump>)
+# Fails unless the symbols LIBRARY exports are exactly the names EXPECTED lists, or the functions
+# HEADER declares.
+#   cmake -DLIBRARY=<library> (-DEXPECTED=<file> | -DHEADER=<file> -DAPI=<macro>) (-DNM=<nm> | -DOBJDUMP=<objdump>)
 #         [-DDEMANGLE=<c++filt>] [-DOWN_NAMESPACE=<namespace>] -P CheckExports.cmake
 # NM reads an ELF library's dynamic symbols, OBJDUMP a DLL's export table. EXPECTED is a linker
-# version script (its global: names) or a list of names, one a line ('#' starts a comment).
+# version script (its global: names) or a list of names, one a line ('#' starts a comment). HEADER
+# is a C header whose exported functions read "API <type> <calling convention> <name>(": the names
+# are what follows API up to the first parenthesis (a declaration's last word before it).
 # With DEMANGLE, names are compared demangled and without their parameter lists (whose spelling of
 # size_t differs between platforms), and type-name strings are left out. With OWN_NAMESPACE, only
 # symbols naming that namespace count: an ELF library also exports the standard library's inline
@@ -47,8 +50,25 @@ if(DEFINED DEMANGLE AND exported)
   endforeach()
 endif()
 
-file(READ ${EXPECTED} text)
-if(text MATCHES "global:([^}]*)local:")
+if(DEFINED HEADER)
+  file(READ ${HEADER} text)
+  # Comments may name functions too; the #define of API has its parenthesis straight after a word.
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+  string(REGEX MATCHALL "[\n;][ \t]*${API}[ \t\n]+[^;(#]*\\(" declarations "${text}")
+  set(expected)
+  foreach(declaration IN LISTS declarations)
+    string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*)[ \t\n]*\\($" name "${declaration}")
+    list(APPEND expected "${CMAKE_MATCH_1}")
+  endforeach()
+  if(NOT expected)
+    message(FATAL_ERROR "${HEADER} declares no function with ${API}")
+  endif()
+  set(EXPECTED ${HEADER})
+else()
+  file(READ ${EXPECTED} text)
+endif()
+if(DEFINED HEADER)
+elseif(text MATCHES "global:([^}]*)local:")
   string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
 else()
   string(REGEX REPLACE "#[^\n]*" "" text "${text}")

@@ -1,4 +1,5 @@
-// The boundary's mapping from what a body throws to a status and a kept text.
+// The boundary's mapping from what a body throws to a status and a kept text (and, for a file
+// failure, the kept file and reason).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "LmxAbiGuard.h"
+#include "LmxFileError.h"
 
 namespace {
 
@@ -41,7 +43,36 @@ TEST(LmxAbiGuard, EachKindOfFailureGivesItsStatusAndKeepsItsText) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LmxAbi::guard(c.body), c.status);
         EXPECT_EQ(std::string(LmxAbi::LastError::text()), c.text);
+        // None of them names a file.
+        EXPECT_STREQ(LmxAbi::LastError::path(), "");
+        EXPECT_STREQ(LmxAbi::LastError::reason(), "");
     }
+}
+
+TEST(LmxAbiGuard, AFileFailureIsARuntimeErrorThatKeepsItsFileAndReason) {
+    const std::string text =
+        "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: 2";
+    const std::string path = "/no/such/folder/Gr\xC3\xBCn.lmx";
+    EXPECT_EQ(LmxAbi::guard([&] { throw LmxFileError(text, path, "No such file or directory"); }), 1);
+    EXPECT_EQ(std::string(LmxAbi::LastError::text()), text);
+    EXPECT_EQ(std::string(LmxAbi::LastError::path()), path);
+    EXPECT_STREQ(LmxAbi::LastError::reason(), "No such file or directory");
+
+    // Each failure replaces the last one whole: one that names no file leaves neither, and a
+    // success clears all three.
+    EXPECT_EQ(LmxAbi::guard([&] { throw LmxFileError(text, path, "Is a directory"); }), 1);
+    EXPECT_STREQ(LmxAbi::LastError::reason(), "Is a directory");
+    EXPECT_EQ(LmxAbi::guard([] { throw std::runtime_error("Can't create layer"); }), 1);
+    EXPECT_STREQ(LmxAbi::LastError::text(), "Can't create layer");
+    EXPECT_STREQ(LmxAbi::LastError::path(), "");
+    EXPECT_STREQ(LmxAbi::LastError::reason(), "");
+    EXPECT_EQ(LmxAbi::guard([&] { throw LmxFileError(text, path, ""); }), 1);
+    EXPECT_EQ(std::string(LmxAbi::LastError::path()), path);
+    EXPECT_STREQ(LmxAbi::LastError::reason(), "");
+    EXPECT_EQ(LmxAbi::guard([] {}), 0);
+    EXPECT_STREQ(LmxAbi::LastError::text(), "");
+    EXPECT_STREQ(LmxAbi::LastError::path(), "");
+    EXPECT_STREQ(LmxAbi::LastError::reason(), "");
 }
 
 TEST(LmxAbiGuard, ASuccessClearsTheLastFailure) {

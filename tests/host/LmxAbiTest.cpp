@@ -1,15 +1,19 @@
 // The C ABI over LmxExporter: statuses and failure texts of every function, texts reaching the
-// storage as UTF-8, values passed through unchanged, and a whole export.
+// storage as UTF-8, values passed through unchanged, whole exports (and what a failed one names), and
+// sun settings at their time of day, read back from the document.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <random>
 #include <thread>
 
+#include "LmxDocumentReader.h"
+#include "AbiExporter.h"
 #include "LmxExporterHandle.h"
 #include "lmxexporter.h"
 #include "TestFolder.h"
@@ -23,19 +27,7 @@ namespace fs = std::filesystem;
 const std::string kOpenFailure =
     "CLmxFileWriteStream::CLmxFileWriteStream: Unable to open file with wb permission - _wfopen_s returned error: ";
 
-class Exporter {
-public:
-    Exporter() { EXPECT_EQ(lmx_exporter_new(&m_e), 0); }
-    ~Exporter() { lmx_exporter_free(m_e); }
-    Exporter(const Exporter&) = delete;
-    Exporter& operator=(const Exporter&) = delete;
-
-    lmx_exporter* get() const { return m_e; }
-    XCRevitExtStorage& storage() const { return m_e->exporter.storage(); }
-
-private:
-    lmx_exporter* m_e = nullptr;
-};
+using Exporter = LmxTest::AbiExporter;
 
 using LmxTest::TestFolder;
 
@@ -54,6 +46,8 @@ TEST(LmxAbi, ANullHandleGivesStatus6AndNamesTheFunction) {
         {"lmx_exporter_is_empty", [&] { return lmx_exporter_is_empty(nullptr, &flag); }},
         {"lmx_exporter_export", [&] { return lmx_exporter_export(nullptr, u"out.lmx", &flag); }},
         {"lmx_exporter_add_heliodon", [&] { return lmx_exporter_add_heliodon(nullptr, u"Sun", 0, 0, 0, &index); }},
+        {"lmx_exporter_add_heliodon_at",
+         [&] { return lmx_exporter_add_heliodon_at(nullptr, u"Sun", 0, 0, 0, 12, 0, &index); }},
         {"lmx_exporter_add_view",
          [&] { return lmx_exporter_add_view(nullptr, u"View", 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, &index); }},
         {"lmx_exporter_add_material",
@@ -84,6 +78,8 @@ TEST(LmxAbi, ANullOutPointerGivesStatus6AndCollectsNothing) {
         {"lmx_exporter_is_empty", [&] { return lmx_exporter_is_empty(e.get(), nullptr); }},
         {"lmx_exporter_export", [&] { return lmx_exporter_export(e.get(), target.c_str(), nullptr); }},
         {"lmx_exporter_add_heliodon", [&] { return lmx_exporter_add_heliodon(e.get(), u"Sun", 0, 0, 0, nullptr); }},
+        {"lmx_exporter_add_heliodon_at",
+         [&] { return lmx_exporter_add_heliodon_at(e.get(), u"Sun", 0, 0, 0, 12, 0, nullptr); }},
         {"lmx_exporter_add_view",
          [&] { return lmx_exporter_add_view(e.get(), u"View", 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, nullptr); }},
         {"lmx_exporter_add_material",
@@ -116,6 +112,9 @@ TEST(LmxAbi, ANullTextGivesStatus3AndCollectsNothing) {
     const Call calls[] = {
         {"lmx_exporter_export - fileName", [&] { return lmx_exporter_export(e.get(), nullptr, &flag); }},
         {"lmx_exporter_add_heliodon - name", [&] { return lmx_exporter_add_heliodon(e.get(), nullptr, 0, 0, 0, &index); }},
+        // The text is checked before the time of day.
+        {"lmx_exporter_add_heliodon_at - name",
+         [&] { return lmx_exporter_add_heliodon_at(e.get(), nullptr, 0, 0, 0, 24, 60, &index); }},
         {"lmx_exporter_add_view - name",
          [&] { return lmx_exporter_add_view(e.get(), nullptr, 1, 1, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, &index); }},
         {"lmx_exporter_add_material - name",
@@ -153,6 +152,59 @@ TEST(LmxAbi, AnUnopenablePathGivesStatus1WithTheOpenTextAndKeepsTheHandleUsable)
     EXPECT_EQ(lmx_exporter_is_empty(e.get(), &empty), 0);
     EXPECT_EQ(empty, 0);
     EXPECT_STREQ(lmx_last_error(), "");
+}
+
+// The file and the system's reason come with the open failure's text, which stays as it was.
+TEST(LmxAbi, AFileThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+    TestFolder folder{"lmx-host-"};
+    fs::create_directory(folder.path() / "folder.lmx");
+    Exporter e;
+    ASSERT_EQ(lmx_exporter_add_triangle(e.get(), 0, 0, 0, 1, 0, 0, 0, 1, 0, -1), 0);
+
+    struct Case {
+        const char* name;
+        fs::path target;
+        int linuxError;
+        const char* linuxReason;
+    };
+    const Case cases[] = {
+        {"missing folder", folder.path() / "no-such-folder" / fs::path(u8"Gr\u00fcn.lmx"), 2, "No such file or directory"},
+        {"folder as target", folder.path() / "folder.lmx", 21, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = -1;
+        ASSERT_EQ(lmx_exporter_export(e.get(), utf16(c.target).c_str(), &result), 1);
+        const std::string text = lmx_last_error();
+        ASSERT_EQ(text.rfind(kOpenFailure, 0), 0u) << text;
+        const int error = std::stoi(text.substr(kOpenFailure.size()));
+        EXPECT_EQ(std::string(lmx_last_error_path()), LmxTest::utf8Of(c.target));
+#if defined(_WIN32)
+        // Windows numbers a folder in the way its own way; the reason is the text of that number.
+        if (c.linuxError == 2) {
+            EXPECT_EQ(error, 2);
+        }
+        EXPECT_STREQ(lmx_last_error_reason(), std::strerror(error));
+#else
+        EXPECT_EQ(error, c.linuxError);
+        EXPECT_STREQ(lmx_last_error_reason(), c.linuxReason);
+#endif
+        EXPECT_EQ(result, -1);
+    }
+    // Nothing new in the folder, and a success clears all three.
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"folder.lmx"});
+    int empty = -1;
+    EXPECT_EQ(lmx_exporter_is_empty(e.get(), &empty), 0);
+    EXPECT_STREQ(lmx_last_error(), "");
+    EXPECT_STREQ(lmx_last_error_path(), "");
+    EXPECT_STREQ(lmx_last_error_reason(), "");
+}
+
+TEST(LmxAbi, AFailureThatNamesNoFileLeavesPathAndReasonEmpty) {
+    EXPECT_EQ(lmx_exporter_end_mesh(nullptr), 6);
+    EXPECT_STRNE(lmx_last_error(), "");
+    EXPECT_STREQ(lmx_last_error_path(), "");
+    EXPECT_STREQ(lmx_last_error_reason(), "");
 }
 
 TEST(LmxAbi, TheLastErrorBelongsToItsThread) {
@@ -263,6 +315,68 @@ TEST(LmxAbi, ValuesAndIndicesPassThroughUnchanged) {
     uint64_t bytes = 0;
     ASSERT_EQ(lmx_exporter_memory(e.get(), &bytes), 0);
     EXPECT_EQ(bytes, e.get()->exporter.HeldBytes());
+}
+
+TEST(LmxAbi, ASunSettingKeepsItsTimeOfDayInTheDocument) {
+    TestFolder folder{"lmx-host-"};
+    Exporter e;
+    ASSERT_EQ(lmx_exporter_add_triangle(e.get(), 0, 0, 0, 1, 0, 0, 0, 1, 0, -1), 0);
+    const struct {
+        const char16_t* name;
+        const char* utf8;
+        int32_t hour, minute;  // -1: the four-argument form
+        int32_t expectedHour, expectedMinute;
+    } suns[] = {{u"Noon", "Noon", -1, -1, 12, 0},
+                {u"Dawn", "Dawn", 6, 45, 6, 45},
+                {u"Midnight", "Midnight", 0, 0, 0, 0},
+                {u"Late", "Late", 23, 59, 23, 59}};
+    for (const auto& sun : suns) {
+        int32_t index = -1;
+        const int status = sun.hour < 0 ? lmx_exporter_add_heliodon(e.get(), sun.name, 0.8, 0.1, 1.0, &index)
+                                        : lmx_exporter_add_heliodon_at(e.get(), sun.name, 0.8, 0.1, 1.0, sun.hour,
+                                                                       sun.minute, &index);
+        ASSERT_EQ(status, 0) << lmx_last_error();
+    }
+    const fs::path target = folder.path() / "suns.lmx";
+    int result = -1;
+    ASSERT_EQ(lmx_exporter_export(e.get(), utf16(target).c_str(), &result), 0) << lmx_last_error();
+    ASSERT_EQ(result, 1);
+
+    // The document's own "Default" first, then the sun settings in order.
+    const KrLmx::doc::Document document = KrLmx::doc::readDocumentFile(LmxTest::utf8Of(target), KrLmx::doc::ReadGeometry::eCountsOnly);
+    ASSERT_EQ(document.heliodons.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        const KrLmx::doc::Heliodon& heliodon = document.heliodons[i + 1];
+        SCOPED_TRACE(heliodon.name.value_or("(no name)"));
+        EXPECT_EQ(heliodon.name, suns[i].utf8);
+        EXPECT_EQ(heliodon.hour, suns[i].expectedHour);
+        EXPECT_EQ(heliodon.minute, suns[i].expectedMinute);
+        EXPECT_EQ(heliodon.latitude, 2750);  // 0.8 rad in minutes of arc, truncated
+    }
+}
+
+TEST(LmxAbi, ATimeOfDayOutOfRangeGivesStatus3AndCollectsNothing) {
+    const struct {
+        int32_t hour, minute;
+        const char* text;
+    } cases[] = {
+        {-1, 0, "lmx_exporter_add_heliodon_at - hour is -1, outside 0..23"},
+        {24, 0, "lmx_exporter_add_heliodon_at - hour is 24, outside 0..23"},
+        {INT32_MIN, 0, "lmx_exporter_add_heliodon_at - hour is -2147483648, outside 0..23"},
+        {INT32_MAX, 0, "lmx_exporter_add_heliodon_at - hour is 2147483647, outside 0..23"},
+        {12, -1, "lmx_exporter_add_heliodon_at - minute is -1, outside 0..59"},
+        {12, 60, "lmx_exporter_add_heliodon_at - minute is 60, outside 0..59"},
+        {24, 60, "lmx_exporter_add_heliodon_at - hour is 24, outside 0..23"},
+    };
+    Exporter e;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t index = -7;
+        EXPECT_EQ(lmx_exporter_add_heliodon_at(e.get(), u"Sun", 0, 0, 0, c.hour, c.minute, &index), 3);
+        EXPECT_STREQ(lmx_last_error(), c.text);
+        EXPECT_EQ(index, -7);
+    }
+    EXPECT_TRUE(e.storage().heliodons().empty());
 }
 
 TEST(LmxAbi, ExportWritesADocumentAndMayBeRepeated) {

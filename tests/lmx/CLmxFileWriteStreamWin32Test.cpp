@@ -43,11 +43,13 @@ TEST_F(FileWriteStream, ARefusedNameIsTheOpenTextWithTheRefusal) {
     EXPECT_TRUE(names().empty());
 }
 
-// LMX_TEST_FULL_FOLDER names a folder on a small file system of its own (the Windows test script
-// mounts one), so that the disk really fills up.
+// LMX_TEST_FULL_FOLDER names a folder on a small file system of its own (tests/cross/FullDisk.cmake
+// mounts one, as root), so that the disk really fills up; where there is none the case does not run.
 TEST(FileWriteStreamDiskFull, AFullDiskFailsTheExportAndKeepsTheTarget) {
     const char* full = std::getenv("LMX_TEST_FULL_FOLDER");
-    if (full == nullptr || *full == '\0') GTEST_SKIP() << "LMX_TEST_FULL_FOLDER names no small file system";
+    if (full == nullptr || *full == '\0' || !fs::is_directory(pathOf(full))) {
+        GTEST_SKIP() << "no small file system at LMX_TEST_FULL_FOLDER (mounting one needs root): not run";
+    }
     const std::string folderPath = std::string(full) + "\\lmx-full-" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(fs::create_directory(pathOf(folderPath)));
     const std::string target = folderPath + "\\scene.lmx";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "JsonPrinter.h"
 #include "LmxDocumentReader.h"
 
 namespace KrLmx::inspect {
@@ -148,7 +149,7 @@ json toJson(const doc::Document& inDocument, bool inSummary) {
 }
 
 std::string toJsonText(const doc::Document& inDocument, bool inSummary) {
-    return toJson(inDocument, inSummary).dump(2) + "\n";
+    return printJson(toJson(inDocument, inSummary), 2) + "\n";
 }
 
 }  // namespace KrLmx::inspect

@@ -49,15 +49,40 @@ private:
         float colour[4];
     };
 
+    /** The nearest and the farthest depth of the scene's corners along a line of sight, in metres. */
+    struct Depths {
+        double nearest;
+        double farthest;
+    };
+
     /** Where the depth buffer's range begins and ends, in metres along the line of sight. */
     struct Slice {
         double near;
         double far;
     };
-    std::vector<Slice> slices(const view::ViewFrame& inView, double inNearest, double inFarthest) const;
+
     void releaseBuffers();
+    /** Why nothing can be drawn through inView before the scene is placed, or empty. */
+    std::string nothingToDraw(const view::ViewFrame& inView) const;
+    /** Fills the buffers of positions with the corners in metres from inView's eye; their depths. */
+    Depths placeScene(const view::ViewFrame& inView);
+    /** The depth ranges to draw, the farthest first; none when nothing lies in front of the view. */
+    std::vector<Slice> slices(const view::ViewFrame& inView, const Depths& inDepths) const;
+    /** The light, the materials and the view's axes; the eye is the origin. */
+    void setUpView(const view::ViewFrame& inView);
+    void setProjection(const view::ViewFrame& inView, const Slice& inSlice) const;
+    /** The scene through inView, each slice over a cleared depth buffer, the opaque faces first. */
+    void drawSlices(const view::ViewFrame& inView, const std::vector<Slice>& inSlices);
     void drawOpaque();
     void drawTranslucent(const view::ViewFrame& inView);
+    /** Per definition, its triangles from back to front along inView's line of sight. */
+    std::vector<std::size_t> backToFront(std::size_t inDefinition, const view::ViewFrame& inView) const;
+    /** The vertices of inShape's translucent triangles in inOrder, each with its material's colour. */
+    std::vector<Vertex> translucentVertices(const view::Shape& inShape, const std::vector<std::size_t>& inOrder) const;
+    /** Draws vertices [inFirst, inFirst + inCount) of the arrays set, flushing as Mesa's queue fills. */
+    void drawTriangles(std::size_t inFirst, std::size_t inCount);
+    /** The picture drawn, as RGB rows from the top. */
+    std::vector<std::uint8_t> pixels() const;
 
     int m_width;
     int m_height;
@@ -69,6 +94,8 @@ private:
     std::vector<std::vector<float>> m_positions;
     /** The OpenGL buffers of those: positions of definition d at 2d, its normals at 2d + 1. */
     std::vector<unsigned int> m_buffers;
+    /** Vertices drawn since the last flush. */
+    std::size_t m_sinceFlush = 0;
 };
 
 }  // namespace KrLmx::render

@@ -1,8 +1,8 @@
 // lmx-render DOC --out DIR [--width W] [--height H] [--view NAME]: a PNG picture of each camera and
 // parallel view of an LMX document (or of those named NAME), DIR/NN-NAME.png, one line printed per
 // picture. Exit status: 0 done (also for a document without views, which gets a line saying so),
-// 1 the document could not be read, no view has the name, or a picture could not be made or
-// written, 2 bad usage.
+// 1 the document could not be read, no view has the name, a picture could not be made or written,
+// or memory ran out, 2 bad usage.
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,10 +84,9 @@ std::optional<Options> parse(const std::vector<std::string>& inArgs) {
     return o;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::optional<Options> options = parse(LmxOs::programArguments(argc, argv));
+/** The tool, given its arguments without the program's name. */
+int run(const std::vector<std::string>& inArgs) {
+    const std::optional<Options> options = parse(inArgs);
     if (!options) {
         std::cerr << kUsage;
         return 2;
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     KrLmx::doc::Document document;
     try {
         document = KrLmx::doc::readDocumentFile(o.document);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         std::cerr << "lmx-render: " << printable(o.document + ": " + e.what()) << "\n";
         return 1;
@@ -146,9 +148,27 @@ int main(int argc, char** argv) {
             }
             std::cout << "\n" << std::flush;
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         std::cerr << "lmx-render: " << printable(e.what()) << "\n";
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    try {
+        args = LmxOs::programArguments(argc, argv);
+        return run(args);
+    } catch (const std::bad_alloc&) {
+        // Every picture goes through a FileOutput: the one being written when memory ran out is not left.
+        std::cerr << "lmx-render: not enough memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "lmx-render: " << printable(e.what()) << "\n";
+    }
+    return 1;
 }

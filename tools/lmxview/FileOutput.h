@@ -4,14 +4,38 @@
 #include <string>
 #include <string_view>
 
+#include "OsOutputFile.h"
+
 namespace KrLmx::view {
 
 /**
- * Writes inBytes to inPath (UTF-8, as the tools take their arguments) through
- * LmxOs::OutputFile: a new file in the same folder, put in place of inPath once every byte is on
- * disk, with the mode of the file it replaces. On any failure inPath is as it was, nothing is left
- * beside it, and a std::runtime_error says "cannot write <path>: <reason>".
+ * An output file at a path (UTF-8, as the tools take their arguments), written through
+ * LmxOs::OutputFile: a new file in the same folder, put in place of the path once every byte is on
+ * disk, with the mode of the file it replaces. Until commit() succeeds, and after any failure, the
+ * path is as it was and nothing is left beside it. Failures throw std::runtime_error saying
+ * "cannot write <path>: <reason>", the reason being the system's (and why the name was refused,
+ * when it was).
  */
+class FileOutput {
+public:
+    /** A file not committed is discarded when the FileOutput goes (LmxOs::OutputFile does it). */
+    explicit FileOutput(const std::string& inPath);
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+
+    void write(std::string_view inBytes);
+    /** Puts the file in place of the path; call it once, after the last write. */
+    void commit();
+
+private:
+    [[noreturn]] void fail(const std::string& inReason);
+
+    std::string m_path;
+    LmxOs::OutputFile m_output;
+    bool m_open = false;
+};
+
+/** Writes inBytes to inPath through a FileOutput. */
 void writeFileWhole(const std::string& inPath, std::string_view inBytes);
 
 }  // namespace KrLmx::view

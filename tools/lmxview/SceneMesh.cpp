@@ -132,6 +132,11 @@ SceneMesh sceneMesh(const doc::Document& inDocument) {
     SceneMesh scene;
     std::unordered_map<CLmxUUID, std::size_t, LmxUuidHash> definitionAt;
     for (std::size_t d = 0; d < inDocument.definitions.size(); ++d) definitionAt.emplace(inDocument.definitions[d].uuid, d);
+    std::unordered_map<CLmxUUID, std::size_t, LmxUuidHash> layerAt;
+    for (const doc::Layer& layer : inDocument.layers) {
+        layerAt.emplace(layer.uuid, scene.layers.size());
+        scene.layers.push_back(layer.name.value_or(""));
+    }
 
     // Per document definition: its mesh in the scene (or none to draw) and the shape of the
     // instances that take its properties.
@@ -188,7 +193,9 @@ SceneMesh sceneMesh(const doc::Document& inDocument) {
             if (!own) sharedShape[d] = shape;
         }
         ++scene.shapes[shape].instanceCount;
-        scene.instances.push_back(ShapeInstance{shape, instance.objectName.value_or("")});
+        const auto layer = instance.layer ? layerAt.find(*instance.layer) : layerAt.end();
+        scene.instances.push_back(ShapeInstance{shape, instance.objectName.value_or(""),
+                                                layer == layerAt.end() ? ShapeInstance::kNoLayer : layer->second});
     }
     return scene;
 }

@@ -36,6 +36,7 @@ struct TriangleRange {
  * the negative ones last, so that for any number n of materials the triangles of each material are
  * one range: index k below n - 1 its own run, and n - 1 every index from n - 1 up and every negative
  * one (faces whose index names no material take the last, as the exporter gives faces without one).
+ * A run exists only for an index that has faces: every run holds at least one triangle.
  */
 struct DefinitionMesh {
     std::vector<Vec3> corners;
@@ -65,10 +66,14 @@ struct Shape {
     std::string name;
 };
 
-/** An instance that draws something: its shape and its object name. */
+/** An instance that draws something: its shape, its object name and its layer. */
 struct ShapeInstance {
+    static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
+
     std::size_t shape = 0;
     std::string name;
+    /** Its position in SceneMesh::layers, or kNoLayer. */
+    std::size_t layer = kNoLayer;
 };
 
 struct SceneMesh {
@@ -78,6 +83,8 @@ struct SceneMesh {
     std::vector<DefinitionMesh> definitions;
     std::vector<Shape> shapes;
     std::vector<ShapeInstance> instances;
+    /** The names of the document's layers, in document order; empty for a layer without one. */
+    std::vector<std::string> layers;
     /** The smallest and largest corner coordinates of the definitions drawn; both (0, 0, 0) without triangles. */
     Vec3 low;
     Vec3 high;

@@ -27,4 +27,15 @@ inline Vec3 normalized(const Vec3& a) {
     return l > 1e-12 && std::isfinite(l) ? a * (1.0 / l) : Vec3{};
 }
 
+/**
+ * The unit vector along a, however long or short a is: a is first divided by its largest
+ * component, so that no square overflows or underflows. (0, 0, 0) for a zero or non-finite a.
+ */
+inline Vec3 direction(const Vec3& a) {
+    const double largest = std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z)));
+    if (!(largest > 0.0) || !std::isfinite(largest)) return {};
+    const Vec3 scaled{a.x / largest, a.y / largest, a.z / largest};
+    return scaled * (1.0 / length(scaled));
+}
+
 }  // namespace KrLmx::view

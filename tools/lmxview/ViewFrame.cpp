@@ -1,8 +1,10 @@
 // The reading of a view's stored values; see ViewFrame.h.
 #include "ViewFrame.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "SceneMesh.h"
@@ -11,14 +13,23 @@ namespace KrLmx::view {
 
 namespace {
 
+/** The widest field of view a camera gets: the double just below half a turn. */
+const double kWidestFov = std::nextafter(std::numbers::pi, 0.0);
+
 Vec3 asVec(const std::optional<CLmxPoint>& p) { return p ? Vec3{p->x, p->y, p->z} : Vec3{}; }
 
-bool usable(const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0.0; }
+/** A value that is set and positive (+Inf too); NaN is not. */
+bool positive(const std::optional<double>& v) { return v && *v > 0.0; }
 
-/** The first thing wrong with where the view stands and looks, or nothing. */
+bool finitePoint(const CLmxPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+/**
+ * The first thing wrong with where the view stands and looks, or nothing. Only the target's
+ * direction from the eye counts, so any finite target will do, however far off.
+ */
 std::string placeProblem(const std::optional<CLmxPoint>& inPosition, const std::optional<CLmxPoint>& inTarget) {
     if (inPosition && !usablePoint(*inPosition)) return "its position is not a usable point";
-    if (inTarget && !usablePoint(*inTarget)) return "its target is not a usable point";
+    if (inTarget && !finitePoint(*inTarget)) return "its target is not a finite point";
     return {};
 }
 
@@ -29,9 +40,13 @@ Vec3 rotate(const Vec3& v, const Vec3& k, double angle) {
     return v * c + cross(k, v) * s + k * (dot(k, v) * (1.0 - c));
 }
 
-/** Fills sight, up and right from eye and target; a view without a line of sight looks along +Y. */
+/**
+ * Fills sight, up and right from eye and target; a view without a line of sight looks along +Y.
+ * The difference of a usable eye and a finite target is finite, and its direction is taken in full
+ * precision however far the target lies.
+ */
 void frame(ViewFrame& view, const Vec3& target, double roll) {
-    view.sight = normalized(target - view.eye);
+    view.sight = direction(target - view.eye);
     if (length(view.sight) == 0.0) view.sight = {0.0, 1.0, 0.0};
     view.up = defaultUp(view.sight);
     // The stored roll turns the default up by its opposite about the line of sight.
@@ -58,8 +73,11 @@ std::vector<ViewFrame> viewFrames(const doc::Document& inDocument) {
         view.problem = placeProblem(camera.position, camera.target);
         view.eye = asVec(camera.position);
         frame(view, asVec(camera.target), camera.roll.value_or(0.0));
-        const double focal = usable(camera.focal) ? *camera.focal : kDefaultFocalMm;
-        view.verticalFov = 2.0 * std::atan(0.5 * kFilmHeightMm / focal);
+        // A lens so short that the field rounds to half a turn gets the widest field below it; one
+        // so long that no single-precision angle holds its field shows nothing.
+        const double focal = positive(camera.focal) ? *camera.focal : kDefaultFocalMm;
+        view.verticalFov = std::min(2.0 * std::atan(0.5 * kFilmHeightMm / focal), kWidestFov);
+        if (view.problem.empty() && !(view.verticalFov >= FLT_MIN)) view.problem = "its focal length is out of range";
         views.push_back(view);
     }
     for (const doc::ParallelView& parallel : inDocument.parallelViews) {
@@ -72,7 +90,7 @@ std::vector<ViewFrame> viewFrames(const doc::Document& inDocument) {
         view.eye = asVec(parallel.position);
         frame(view, asVec(parallel.target), 0.0);
         // A view of a scene without extent still shows a metre.
-        view.size = usable(parallel.size) ? *parallel.size : 100.0;
+        view.size = positive(parallel.size) ? *parallel.size : 100.0;
         const double halfMetres = view.size * 0.005;
         if (view.problem.empty() && (halfMetres < FLT_MIN || halfMetres > FLT_MAX))
             view.problem = "its size is out of range";

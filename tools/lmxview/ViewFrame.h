@@ -31,14 +31,16 @@ struct ViewFrame {
     Vec3 sight;
     Vec3 up;
     Vec3 right;
-    /** Cameras: the vertical field of view in radians. */
+    /** Cameras: the vertical field of view in radians, above 0 and below pi. */
     double verticalFov = 0.0;
     /** Parallel views: the side of the square the view shows, in centimetres. */
     double size = 0.0;
     /**
-     * Why the view cannot be looked through, empty when it can: a position or a target that is no
-     * usable point (usablePoint in SceneMesh.h), or a size that no single-precision half-width in
-     * metres holds (a positive size below about 2.4e-36 or above about 6.8e40).
+     * Why the view cannot be looked through, empty when it can: a position that is no usable point
+     * (usablePoint in SceneMesh.h), a target that is not finite, a camera's focal length so long
+     * that no single-precision angle holds its field of view (above about 2e39 mm, +Inf included),
+     * or a parallel view's size that no single-precision half-width in metres holds (a positive size
+     * below about 2.4e-36 or above about 6.8e40, +Inf included).
      */
     std::string problem;
 };

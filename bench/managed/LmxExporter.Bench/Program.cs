@@ -1,55 +1,32 @@
-// The collection benchmark, in one run: one 1M-triangle soup through MgdLmxExporter.AddTriangle and
-// through LmxExporter::AddTriangle called natively; then each real building of
-// ../shared/fixtures/buildings fed as meshes and as free triangles, through the class and natively.
-// Prints the medians and their ratios.
+// The collection benchmark: the .NET class against the same calls made from C through the C ABI of
+// the same native file. On each building of ../shared/fixtures/buildings (meshes as a host sends
+// them) and on 1M and 10M synthetic triangles, it runs every way of sending (Ways.All) in a fresh
+// process of its own, the ways in turn, several times, and prints the medians and their ratios.
+// Each process first sends a small part of the scene the same way, for half a second, so that the
+// JIT has compiled the managed path as a long-running host has it; the timed run then starts on a
+// new exporter.
 //
 //   dotnet run -c Release --project bench/managed/LmxExporter.Bench [-- <folder of .glb buildings>]
 //
 // (after scripts/test-native.sh has built build/; another build: -p:LmxBuildDir=<dir>)
 using System.Diagnostics;
-using System.Reflection;
-using System.Runtime.InteropServices;
-using LmxExporterMgd;
+using System.Globalization;
 
-string product = typeof(Program).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
-    .Single(a => a.Key == "LmxNativeLibrary").Value!;
-foreach (string library in new[] { product, "liblmxexporter_bench.so" })
+if (args.Length == 3 && args[0] == "--one")
 {
-    if (!File.Exists(Path.Combine(AppContext.BaseDirectory, library)))
+    return One(args[1], args[2]);
+}
+
+foreach (string library in new[] { Ways.Library, Path.Combine(AppContext.BaseDirectory, "liblmxexporter_bench.so") })
+{
+    if (!File.Exists(library))
     {
-        Console.Error.WriteLine($"bench: {library} is not beside the program: build the native parts (scripts/test-native.sh) and build again");
+        Console.Error.WriteLine($"bench: {library} is missing: build the native parts (scripts/test-native.sh) and build again");
         return 1;
     }
 }
-
-const int Repetitions = 7;
-const int BuildingRepetitions = 21;
-const int QuadsX = 1000;
-const int QuadsY = 500;
-double[] coordinates = WeldedGrid(QuadsX, QuadsY);
-long triangles = coordinates.Length / 9;
-
-// Warm up both paths (JIT, page faults) on a small part of the soup.
-Managed(coordinates, 20_000);
-Native(coordinates, 20_000);
-
-var managed = new List<double>();
-var native = new List<double>();
-for (int i = 0; i < Repetitions; i++)
-{
-    managed.Add(Managed(coordinates, triangles));
-    native.Add(Native(coordinates, triangles));
-}
-
-double managedMedian = Median(managed);
-double nativeMedian = Median(native);
-Console.WriteLine($"triangles: {triangles} (welded grid {QuadsX}x{QuadsY}, feet), repetitions: {Repetitions}");
-Console.WriteLine($"managed_ms: {managedMedian * 1e3:F1} (ns per triangle: {managedMedian * 1e9 / triangles:F1})");
-Console.WriteLine($"native_ms: {nativeMedian * 1e3:F1} (ns per triangle: {nativeMedian * 1e9 / triangles:F1})");
-Console.WriteLine($"managed_vs_native: {managedMedian / nativeMedian:F3}");
-
 string buildings = args.Length > 0 ? args[0] :
-    typeof(Building).Assembly.GetCustomAttributes(typeof(System.Reflection.AssemblyMetadataAttribute), false)
+    typeof(Program).Assembly.GetCustomAttributes(typeof(System.Reflection.AssemblyMetadataAttribute), false)
         .Cast<System.Reflection.AssemblyMetadataAttribute>().Single(a => a.Key == "LmxBuildings").Value!;
 string[] models = Directory.Exists(buildings) ? Directory.GetFiles(buildings, "*.glb").Order().ToArray() : Array.Empty<string>();
 if (models.Length == 0)
@@ -57,93 +34,79 @@ if (models.Length == 0)
     Console.Error.WriteLine($"bench: no .glb building in {buildings}");
     return 1;
 }
-foreach (string path in models)
+var scenes = models.Select(m => (Spec: m, Repetitions: 11))
+    .Append(("synthetic:1000000", 7)).Append(("synthetic:10000000", 5)).ToList();
+
+Console.WriteLine($"bench: {Environment.ProcessorCount} cores, {System.Runtime.InteropServices.RuntimeInformation.FrameworkDescription}; "
+    + "medians in ms, each run a fresh process; ratios to native per call (soup: to native soup per call)");
+Console.WriteLine("scene | triangles | meshes | " + string.Join(" | ", Ways.All.Select(w => w.Name)) + " | managed/native per call | per mesh/native | soup per call/native | soup per mesh/native");
+foreach (var (spec, repetitions) in scenes)
 {
-    Building building = Building.Load(path);
-    foreach (bool asMeshes in new[] { true, false })
+    var times = Ways.All.ToDictionary(w => w.Name, _ => new List<double>());
+    string header = "";
+    for (int r = 0; r < repetitions; r++)
     {
-        building.Managed(asMeshes);
-        building.Native(asMeshes);
-        var m = new List<double>();
-        var n = new List<double>();
-        for (int i = 0; i < BuildingRepetitions; i++)
+        foreach (var (name, _) in Ways.All)
         {
-            m.Add(building.Managed(asMeshes));
-            n.Add(building.Native(asMeshes));
+            (double seconds, string about) = RunOne(spec, name);
+            times[name].Add(seconds);
+            header = about;
         }
-        string mode = asMeshes ? "meshes" : "free_triangles";
-        Console.WriteLine($"{building.Name} {mode} (repetitions {BuildingRepetitions}): triangles {building.TriangleCount}, meshes {building.MeshVertices.Length}, "
-            + $"managed_ms {Median(m) * 1e3:F2}, native_ms {Median(n) * 1e3:F2}, managed_vs_native: {Median(m) / Median(n):F3}");
     }
+    var median = times.ToDictionary(t => t.Key, t => Median(t.Value));
+    string Ratio(string a, string b) => (median[a] / median[b]).ToString("F3", CultureInfo.InvariantCulture);
+    Console.WriteLine($"{header} | " + string.Join(" | ", Ways.All.Select(w => (median[w.Name] * 1e3).ToString("F2", CultureInfo.InvariantCulture)))
+        + $" | {Ratio("managed per call", "native per call")} | {Ratio("managed per mesh", "native per call")}"
+        + $" | {Ratio("managed soup per call", "native soup per call")} | {Ratio("managed soup per mesh", "native soup per call")}");
 }
 return 0;
 
-// Seconds for count triangles through the .NET class; construction and release not timed.
-static double Managed(double[] c, long count)
+// One way on one scene, in a process of its own: its seconds and "name | triangles | meshes".
+static (double Seconds, string About) RunOne(string spec, string way)
 {
-    using var exporter = new MgdLmxExporter();
-    var watch = Stopwatch.StartNew();
-    for (long t = 0, k = 0; t < count; t++, k += 9)
+    string program = Environment.ProcessPath!;
+    var start = new ProcessStartInfo(program) { RedirectStandardOutput = true, UseShellExecute = false };
+    if (Path.GetFileNameWithoutExtension(program) == "dotnet")
     {
-        exporter.AddTriangle(c[k], c[k + 1], c[k + 2], c[k + 3], c[k + 4], c[k + 5], c[k + 6], c[k + 7], c[k + 8], -1);
+        start.ArgumentList.Add(typeof(Program).Assembly.Location);
     }
-    watch.Stop();
-    return watch.Elapsed.TotalSeconds;
+    foreach (string argument in new[] { "--one", spec, way })
+    {
+        start.ArgumentList.Add(argument);
+    }
+    using Process child = Process.Start(start)!;
+    string output = child.StandardOutput.ReadToEnd();
+    child.WaitForExit();
+    string[] lines = output.Split('\n', StringSplitOptions.RemoveEmptyEntries);
+    if (child.ExitCode != 0 || lines.Length != 2)
+    {
+        throw new InvalidOperationException($"bench: {way} on {spec} failed ({child.ExitCode}): {output}");
+    }
+    return (double.Parse(lines[1], CultureInfo.InvariantCulture), lines[0]);
 }
 
-// Seconds for count triangles through the native exporter directly, as the bench library timed them.
-static unsafe double Native(double[] c, long count)
+static int One(string spec, string way)
 {
-    fixed (double* p = c)
+    BenchScene scene = spec.StartsWith("synthetic:", StringComparison.Ordinal)
+        ? BenchScene.Synthetic(long.Parse(spec["synthetic:".Length..], CultureInfo.InvariantCulture))
+        : BenchScene.FromGltf(spec);
+    Func<BenchScene, double> run = Ways.All.Single(w => w.Name == way).Run;
+    BenchScene part = scene.Prefix(20_000);
+    var warm = Stopwatch.StartNew();
+    for (int i = 0; i < 3 || warm.Elapsed.TotalSeconds < 0.5; i++)
     {
-        long nanoseconds = BenchNative.lmx_bench_add_triangles(p, count, -1);
-        if (nanoseconds < 0)
-        {
-            throw new InvalidOperationException("the native AddTriangle loop failed");
-        }
-        return nanoseconds * 1e-9;
+        run(part);
     }
-}
-
-// Two triangles per quad of a grid whose neighbouring quads share corners; coordinates in feet with
-// fractional parts, as a model's would be.
-static double[] WeldedGrid(int quadsX, int quadsY)
-{
-    var c = new double[quadsX * quadsY * 2 * 9];
-    int k = 0;
-    void Corner(int i, int j)
-    {
-        c[k++] = 12.3 + i * 0.41;
-        c[k++] = -7.9 + j * 0.37;
-        c[k++] = 10.125 + 0.013 * ((i * 7 + j * 3) % 11);
-    }
-    for (int j = 0; j < quadsY; j++)
-    {
-        for (int i = 0; i < quadsX; i++)
-        {
-            Corner(i, j);
-            Corner(i + 1, j);
-            Corner(i + 1, j + 1);
-            Corner(i, j);
-            Corner(i + 1, j + 1);
-            Corner(i, j + 1);
-        }
-    }
-    return c;
+    GC.Collect();
+    GC.WaitForPendingFinalizers();
+    double seconds = run(scene);
+    Console.WriteLine($"{scene.Name} | {scene.TriangleCount} | {scene.MeshVertices.Length}");
+    Console.WriteLine(seconds.ToString("R", CultureInfo.InvariantCulture));
+    return 0;
 }
 
 static double Median(List<double> values)
 {
-    var sorted = values.Order().ToArray();
+    double[] sorted = values.Order().ToArray();
     return sorted[sorted.Length / 2];
-}
-
-internal static unsafe partial class BenchNative
-{
-    [LibraryImport("liblmxexporter_bench")]
-    internal static partial long lmx_bench_add_triangles(double* coordinates, long triangleCount, int materialIndex);
-
-    [LibraryImport("liblmxexporter_bench")]
-    internal static partial long lmx_bench_add_building(double* vertices, uint* indices, long* meshVertices,
-        long* meshTriangles, int* meshMaterials, long meshCount, int materialCount, int asMeshes);
 }

@@ -1,4 +1,5 @@
 using System.Numerics;
+using System.Text.Json.Nodes;
 using LmxSample.Model;
 using SharpGLTF.Schema2;
 
@@ -6,14 +7,22 @@ namespace LmxSample.Gltf;
 
 /// <summary>
 /// Turns a glTF 2.0 scene into what a host sends: the scene graph flattened with world transforms,
-/// metres into feet, glTF's Y up into the host's Z up, one host material per glTF material, one mesh
-/// per primitive, the cameras as views (or two views framing the model when there are none) and one
-/// sun setting.
+/// metres into feet, glTF's Y up into the host's Z up, one host material per glTF material, one
+/// element per node with a mesh (its name, and its category from the node's extras), one mesh per
+/// primitive, the cameras as views (or two views framing the model when there are none) and one sun
+/// setting.
 /// </summary>
 public static class GltfModelConverter
 {
     /// <summary>Metres in a foot.</summary>
     public const double MetresPerFoot = 0.3048;
+
+    /// <summary>The category of a node whose extras name none.</summary>
+    public const string UncategorisedCategory = "Generic Models";
+
+    // Where a node's extras name its category: the document tools' own key first, then the IFC type
+    // of models converted from IFC.
+    private static readonly string[] CategoryKeys = ["category", "ifcType"];
 
     /// <summary>A glTF position (metres, Y up) as a host point (feet, Z up): (x, -z, y) / 0.3048.</summary>
     public static HostVector ToHostPoint(double x, double y, double z) =>
@@ -44,7 +53,7 @@ public static class GltfModelConverter
             {
                 if (node.Mesh is not null)
                 {
-                    AddMeshes(node, model);
+                    AddElement(node, model);
                 }
                 if (node.Camera is not null)
                 {
@@ -84,8 +93,25 @@ public static class GltfModelConverter
         }
     }
 
-    private static void AddMeshes(Node node, HostModel model)
+    /// <summary>The category a node's extras give it, or <see cref="UncategorisedCategory"/>.</summary>
+    public static string CategoryOf(Node node)
     {
+        if (node.Extras is JsonObject extras)
+        {
+            foreach (string key in CategoryKeys)
+            {
+                if (extras[key] is JsonValue value && value.TryGetValue(out string? category) && !string.IsNullOrWhiteSpace(category))
+                {
+                    return category;
+                }
+            }
+        }
+        return UncategorisedCategory;
+    }
+
+    private static void AddElement(Node node, HostModel model)
+    {
+        var element = new HostElement(string.IsNullOrEmpty(node.Name) ? $"Node {node.LogicalIndex}" : node.Name, CategoryOf(node));
         Matrix4x4 world = node.WorldMatrix;
         bool moved = !world.IsIdentity;
         foreach (MeshPrimitive primitive in node.Mesh.Primitives)
@@ -108,16 +134,21 @@ public static class GltfModelConverter
                 continue; // points and lines carry no surface
             }
 
-            var vertices = new HostVector[source.Count];
+            var coordinates = new double[3 * source.Count];
             for (int i = 0; i < source.Count; i++)
             {
                 Vector3 p = source[i];
                 // Skipping the identity keeps the coordinates bit for bit (a -0.0 stays -0.0).
-                vertices[i] = moved ? Transform(world, p) : ToHostPoint(p.X, p.Y, p.Z);
+                (moved ? Transform(world, p) : ToHostPoint(p.X, p.Y, p.Z)).CopyTo(coordinates, 3 * i);
             }
             int materialIndex = primitive.Material?.LogicalIndex ?? -1;
-            string name = $"{node.Name ?? $"Node {node.LogicalIndex}"} [{primitive.LogicalIndex}]";
-            model.Meshes.Add(new HostMesh(name, materialIndex, vertices, indices));
+            string name = $"{element.Name} [{primitive.LogicalIndex}]";
+            element.Meshes.Add(new HostMesh(name, materialIndex, coordinates, [.. indices]));
+        }
+        // A node of points or lines only has no surface to send.
+        if (element.Meshes.Count > 0)
+        {
+            model.Elements.Add(element);
         }
     }
 

@@ -5,7 +5,8 @@ namespace LmxSample.House;
 /// <summary>
 /// The embedded sample building: a one-storey house of 30 by 20 feet on a floor slab, with a door and
 /// windows through its walls, glass panes in the windows and a gable roof; three views and one sun
-/// setting. Walls, slab, roof and door go as meshes; the gables and the panes as free triangles.
+/// setting. Each part is an element of its category: the slab, the walls, the door, the roof's slopes
+/// as meshes; the windows' panes and the gable walls above the east and west walls as free triangles.
 /// </summary>
 public static class SampleHouse
 {
@@ -22,6 +23,9 @@ public static class SampleHouse
     // Positions in Materials.
     private const int Concrete = 0, Plaster = 1, RoofTiles = 2, Glass = 3, Oak = 4;
 
+    // The elements' categories, as the host names them.
+    public const string Floors = "Floors", Walls = "Walls", Doors = "Doors", Roofs = "Roofs", Windows = "Windows";
+
     public static HostModel Build(HostSunSetting sun)
     {
         var model = new HostModel(Name);
@@ -37,40 +41,56 @@ public static class SampleHouse
 
         var slab = new MeshBuilder();
         slab.AddBox(new HostVector(-1, -1, -0.5), new HostVector(Length + 1, Width + 1, 0));
-        model.Meshes.Add(slab.ToMesh("Floor: Slab 6in", Concrete));
+        AddElement(model, "Floor: Slab 6in", Floors).Meshes.Add(slab.ToMesh("Floor: Slab 6in", Concrete));
 
         var door = new WallOpening(13, 16, 0, 7);
         double t = WallThickness;
-        AddWall(model, "Wall: South", new WallBuilder(new HostVector(0, 0, 0), alongX: true, t), Length,
+        // The windows come after the walls, the door and the roof, as a host walks the categories.
+        var windows = new List<HostElement>();
+        AddWall(model, windows, "South", new WallBuilder(new HostVector(0, 0, 0), alongX: true, t), Length,
             [new WallOpening(4, 8, 3, 7), door, new WallOpening(21, 25, 3, 7)]);
-        AddWall(model, "Wall: North", new WallBuilder(new HostVector(0, Width - t, 0), alongX: true, t), Length,
+        AddWall(model, windows, "North", new WallBuilder(new HostVector(0, Width - t, 0), alongX: true, t), Length,
             [new WallOpening(5, 9, 3, 7), new WallOpening(21, 25, 3, 7)]);
-        AddWall(model, "Wall: West", new WallBuilder(new HostVector(0, t, 0), alongX: false, t), Width - 2 * t,
+        AddWall(model, windows, "West", new WallBuilder(new HostVector(0, t, 0), alongX: false, t), Width - 2 * t,
             [new WallOpening(7.25, 11.25, 3, 7)]);
-        AddWall(model, "Wall: East", new WallBuilder(new HostVector(Length - t, t, 0), alongX: false, t), Width - 2 * t,
+        AddWall(model, windows, "East", new WallBuilder(new HostVector(Length - t, t, 0), alongX: false, t), Width - 2 * t,
             [new WallOpening(7.25, 11.25, 3, 7)]);
 
         // The door leaf stands in the middle of the south wall's thickness.
         var leaf = new MeshBuilder();
         leaf.AddBox(new HostVector(door.Start, t / 2 - 0.1, door.Bottom), new HostVector(door.End, t / 2 + 0.1, door.Top));
-        model.Meshes.Add(leaf.ToMesh("Door: Single Flush 36x84", Oak));
+        AddElement(model, "Door: Single Flush 36x84", Doors).Meshes.Add(leaf.ToMesh("Door: Single Flush 36x84", Oak));
 
         AddRoof(model);
+        model.Elements.AddRange(windows);
         AddGables(model);
         AddViews(model);
         return model;
     }
 
-    private static void AddWall(HostModel model, string name, WallBuilder wall, double length, WallOpening[] openings)
+    private static HostElement AddElement(HostModel model, string name, string category)
     {
-        model.Meshes.Add(wall.Build(name, Plaster, length, WallHeight, openings));
-        foreach (WallOpening window in openings.Where(o => o.Bottom > 0))
+        var element = new HostElement(name, category);
+        model.Elements.Add(element);
+        return element;
+    }
+
+    private static void AddWall(HostModel model, List<HostElement> windows, string side, WallBuilder wall, double length,
+        WallOpening[] openings)
+    {
+        string name = $"Wall: {side}";
+        AddElement(model, name, Walls).Meshes.Add(wall.Build(name, Plaster, length, WallHeight, openings));
+        WallOpening[] panes = openings.Where(o => o.Bottom > 0).ToArray();
+        for (int i = 0; i < panes.Length; i++)
         {
             // One pane in the middle of the wall's thickness, as free triangles.
+            WallOpening window = panes[i];
+            var element = new HostElement(panes.Length > 1 ? $"Window: {side} {i + 1}" : $"Window: {side}", Windows);
             HostVector a = wall.At(window.Start, 0.5, window.Bottom), b = wall.At(window.End, 0.5, window.Bottom);
             HostVector c = wall.At(window.End, 0.5, window.Top), d = wall.At(window.Start, 0.5, window.Top);
-            model.FreeTriangles.Add(new HostTriangle(a, b, c, Glass));
-            model.FreeTriangles.Add(new HostTriangle(a, c, d, Glass));
+            element.FreeTriangles.Add(new HostTriangle(a, b, c, Glass));
+            element.FreeTriangles.Add(new HostTriangle(a, c, d, Glass));
+            windows.Add(element);
         }
     }
 
@@ -94,17 +114,22 @@ public static class SampleHouse
             HostVector[] top = bottom.Select(p => p + HostVector.UnitZ * RoofThickness).ToArray();
             var roof = new MeshBuilder();
             roof.AddBlock(bottom, top);
-            model.Meshes.Add(roof.ToMesh(name, RoofTiles));
+            AddElement(model, name, Roofs).Meshes.Add(roof.ToMesh(name, RoofTiles));
         }
     }
 
     private static void AddGables(HostModel model)
     {
-        foreach (double x in new[] { 0, WallThickness, Length - WallThickness, Length })
+        // Each gable wall's outer and inner face.
+        foreach ((string side, double[] xs) in new[] { ("West", new[] { 0, WallThickness }), ("East", [Length - WallThickness, Length]) })
         {
-            model.FreeTriangles.Add(new HostTriangle(
-                new HostVector(x, 0, WallHeight), new HostVector(x, Width, WallHeight),
-                new HostVector(x, Width / 2, RidgeHeight), Plaster));
+            HostElement gable = AddElement(model, $"Wall: {side} Gable", Walls);
+            foreach (double x in xs)
+            {
+                gable.FreeTriangles.Add(new HostTriangle(
+                    new HostVector(x, 0, WallHeight), new HostVector(x, Width, WallHeight),
+                    new HostVector(x, Width / 2, RidgeHeight), Plaster));
+            }
         }
     }
 

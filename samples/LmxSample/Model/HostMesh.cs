@@ -1,20 +1,30 @@
 namespace LmxSample.Model;
 
 /// <summary>
-/// One indexed mesh in one material: its vertices in feet and its triangles as positions among them.
+/// One indexed mesh in one material: its vertices in feet and its triangles as positions among them,
+/// held flat, as the exporter's AddMesh takes them. The arrays are the mesh's own: not to be changed.
 /// </summary>
 public sealed class HostMesh
 {
-    public HostMesh(string name, int materialIndex, IReadOnlyList<HostVector> vertices, IReadOnlyList<uint> indices)
+    public HostMesh(string name, int materialIndex, double[] coordinates, uint[] indices)
     {
-        if (indices.Count % 3 != 0)
+        if (coordinates.Length % 3 != 0)
         {
-            throw new ArgumentException($"mesh '{name}': {indices.Count} indices do not make whole triangles", nameof(indices));
+            throw new ArgumentException($"mesh '{name}': {coordinates.Length} coordinates do not make whole vertices", nameof(coordinates));
+        }
+        if (indices.Length % 3 != 0)
+        {
+            throw new ArgumentException($"mesh '{name}': {indices.Length} indices do not make whole triangles", nameof(indices));
         }
         Name = name;
         MaterialIndex = materialIndex;
-        Vertices = vertices;
+        Coordinates = coordinates;
         Indices = indices;
+    }
+
+    public HostMesh(string name, int materialIndex, IReadOnlyList<HostVector> vertices, IReadOnlyList<uint> indices)
+        : this(name, materialIndex, HostVectorList.Flatten(vertices), [.. indices])
+    {
     }
 
     public string Name { get; }
@@ -22,10 +32,14 @@ public sealed class HostMesh
     /// <summary>A position in <see cref="HostModel.Materials"/>, or -1 for none.</summary>
     public int MaterialIndex { get; }
 
-    public IReadOnlyList<HostVector> Vertices { get; }
+    /// <summary>x, y, z of each vertex.</summary>
+    public double[] Coordinates { get; }
 
-    /// <summary>Three positions in <see cref="Vertices"/> per triangle.</summary>
-    public IReadOnlyList<uint> Indices { get; }
+    /// <summary>The vertices as points: a view of <see cref="Coordinates"/>.</summary>
+    public IReadOnlyList<HostVector> Vertices => new HostVectorList(Coordinates);
 
-    public int TriangleCount => Indices.Count / 3;
+    /// <summary>Three positions among the vertices per triangle.</summary>
+    public uint[] Indices { get; }
+
+    public int TriangleCount => Indices.Length / 3;
 }

@@ -18,6 +18,12 @@ public readonly record struct HostVector(double X, double Y, double Z)
     public static HostVector Cross(HostVector a, HostVector b) =>
         new(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
 
+    /// <summary>Writes x, y, z into <paramref name="coordinates"/> from <paramref name="offset"/> on.</summary>
+    public void CopyTo(double[] coordinates, int offset)
+    {
+        (coordinates[offset], coordinates[offset + 1], coordinates[offset + 2]) = (X, Y, Z);
+    }
+
     /// <summary>This direction at unit length; a zero vector stays zero.</summary>
     public HostVector Normalized()
     {

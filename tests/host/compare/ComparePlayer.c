@@ -156,12 +156,33 @@ static void writeText(const ComparePlayer *inPlayer, const char *inText) {
     fputc('"', inPlayer->transcript);
 }
 
-/** The start of a call's line up to its status, and the failure's text when there is one. */
+/** writeText of a path, its separators written as '/'. */
+static void writePath(const ComparePlayer *inPlayer, const char *inPath) {
+    char path[4 * kPathRoom];
+    size_t n = 0;
+    for (; inPath[n] != 0 && n + 1 < sizeof path; ++n) path[n] = inPath[n] == '\\' ? '/' : inPath[n];
+    path[n] = 0;
+    /* The folder's own spelling, separators and all, is masked first. */
+    const size_t folderLength = strlen(inPlayer->folderText);
+    if (strncmp(inPath, inPlayer->folderText, folderLength) == 0) memcpy(path, inPlayer->folderText, folderLength);
+    writeText(inPlayer, path);
+}
+
+/**
+ * The start of a call's line up to its status, and the failure's text when there is one (with the
+ * file and the system's reason when it names a file).
+ */
 static void answer(ComparePlayer *ioPlayer, const char *inLabel, unsigned inCall, const char *inWhat, int inStatus) {
     fprintf(ioPlayer->transcript, "%s#%u %s -> status %d", inLabel, inCall, inWhat, inStatus);
     if (inStatus != 0) {
         fputs(" error ", ioPlayer->transcript);
         writeText(ioPlayer, lmx_last_error());
+        if (lmx_last_error_path()[0] != 0 || lmx_last_error_reason()[0] != 0) {
+            fputs(" path ", ioPlayer->transcript);
+            writePath(ioPlayer, lmx_last_error_path());
+            fputs(" reason ", ioPlayer->transcript);
+            writeText(ioPlayer, lmx_last_error_reason());
+        }
     }
     ++ioPlayer->calls;
 }
@@ -232,6 +253,14 @@ static void nullPointers(ComparePlayer *ioPlayer, const char *inLabel, lmx_expor
     NULL_CALL("add_mesh_vertex, no exporter", lmx_exporter_add_mesh_vertex(NULL, 0, 0, 0));
     NULL_CALL("add_mesh_triangle, no exporter", lmx_exporter_add_mesh_triangle(NULL, 0, 1, 2, -1));
     NULL_CALL("end_mesh, no exporter", lmx_exporter_end_mesh(NULL));
+    /* The batch calls and the sun setting at its time of day. */
+    NULL_CALL("add_heliodon_at, no exporter", lmx_exporter_add_heliodon_at(NULL, u"s", 0, 0, 0, 6, 30, &index));
+    NULL_CALL("add_heliodon_at, no out", lmx_exporter_add_heliodon_at(e, u"s", 0, 0, 0, 6, 30, NULL));
+    NULL_CALL("add_mesh, no exporter", lmx_exporter_add_mesh(NULL, NULL, 0, NULL, 0, -1));
+    NULL_CALL("add_triangles, no exporter", lmx_exporter_add_triangles(NULL, NULL, 0, -1));
+    /* Elements. */
+    NULL_CALL("begin_element, no exporter", lmx_exporter_begin_element(NULL, u"e", u"c"));
+    NULL_CALL("end_element, no exporter", lmx_exporter_end_element(NULL));
 #undef NULL_CALL
 }
 
@@ -307,6 +336,36 @@ void lmx_compare_play(ComparePlayer *ioPlayer, const char *inLabel, const Compar
         case kCallNullPointers:
             nullPointers(ioPlayer, inLabel, e, &call);
             continue;
+        /* The batch calls and the sun setting at its time of day. */
+        case kCallMesh: {
+            const CompareBatch *batch = &kCompareBatches[c->n[0]];
+            status = lmx_exporter_add_mesh(e, batch->vertices, batch->vertexCount, batch->triangles, batch->triangleCount,
+                                           (int32_t)c->n[1]);
+            answer(ioPlayer, inLabel, call, "add_mesh", status);
+            break;
+        }
+        case kCallTriangles: {
+            const CompareBatch *batch = &kCompareBatches[c->n[0]];
+            status = lmx_exporter_add_triangles(e, batch->vertices, batch->vertexCount / 3, (int32_t)c->n[1]);
+            answer(ioPlayer, inLabel, call, "add_triangles", status);
+            break;
+        }
+        case kCallHeliodonAt:
+            status = lmx_exporter_add_heliodon_at(e, c->text, d[0], d[1], d[2], (int32_t)c->n[0], (int32_t)c->n[1], &index);
+            answer(ioPlayer, inLabel, call, "add_heliodon_at", status);
+            fprintf(ioPlayer->transcript, " out %ld", (long)index);
+            break;
+        /* Elements. */
+        case kCallBeginElement: {
+            const char16_t *category = c->text;
+            while (*category != 0) ++category;
+            status = lmx_exporter_begin_element(e, c->n[0] ? NULL : c->text, c->n[1] ? NULL : category + 1);
+            answer(ioPlayer, inLabel, call, "begin_element", status);
+            break;
+        }
+        case kCallEndElement:
+            answer(ioPlayer, inLabel, call, "end_element", lmx_exporter_end_element(e));
+            break;
         case kCallEnd:
             break;
         }

@@ -22,7 +22,14 @@ typedef enum {
     kCallEndMesh,
     kCallExport,       /* text: the file name below the output folder, parts separated by '/' */
     kCallMakeFolder,   /* text: a folder to make below the output folder, for a later export */
-    kCallNullPointers  /* every call with a null handle, then with a null out-pointer */
+    kCallNullPointers, /* every call with a null handle, then with a null out-pointer */
+    /* The batch calls and the sun setting at its time of day. */
+    kCallMesh,         /* n[0]: a batch of kCompareBatches sent by lmx_exporter_add_mesh; n[1]: material index */
+    kCallTriangles,    /* n[0]: a batch whose vertices, three a triangle, go to lmx_exporter_add_triangles; n[1]: material index */
+    kCallHeliodonAt,   /* d: latitude, longitude, time zone; n: hour, minute */
+    /* Elements. */
+    kCallBeginElement, /* text: the name, a NUL, the category; n[0], n[1]: 1 passes a null name, category */
+    kCallEndElement
 } CompareCallKind;
 
 typedef struct {
@@ -43,6 +50,17 @@ typedef struct {
     const char *fileSystemRule;
     const CompareCall *calls; /* up to a kCallEnd */
 } CompareScript;
+
+/** A mesh for the batch calls: NULL with a count above 0 passes a null array. */
+typedef struct {
+    const double *vertices; /* x, y, z per vertex */
+    uint32_t vertexCount;
+    const uint32_t *triangles; /* three positions per triangle */
+    uint32_t triangleCount;
+} CompareBatch;
+
+/** The batches that kCallMesh and kCallTriangles name. */
+extern const CompareBatch kCompareBatches[];
 
 /** The table of edge-value scripts. */
 extern const CompareScript kCompareScripts[];

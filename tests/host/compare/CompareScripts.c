@@ -2,7 +2,7 @@
  * The table of edge-value scripts: NaN with payloads, infinities, -0.0, denormals, huge values,
  * indices that name nothing, ill-formed UTF-16, degenerate view vectors, rolls all around the turn,
  * poles, odd time zones, many materials, and file names, the last ones those where a file-system
- * rule lets the platforms answer differently.
+ * rule lets the platforms answer differently; then the batch calls and sun settings at a time of day.
  */
 #include "CompareScript.h"
 
@@ -226,6 +226,129 @@ static const CompareCall kLongLastPart[] = {
            u"dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd.lmx"),
     END};
 
+/* The batch calls and the sun setting at its time of day. */
+#define MESH(batch, m) {kCallMesh, 0, {0}, {batch, m}}
+#define TRIANGLES(batch, m) {kCallTriangles, 0, {0}, {batch, m}}
+#define HELIODON_AT(name, lat, lon, tz, hour, minute) {kCallHeliodonAt, name, {lat, lon, tz}, {hour, minute}}
+
+/* A 3 x 3 grid of quads, its last row sharing the box's corner. */
+static const double kGridVertices[] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0, 1, 0, 1, 1, 0.5, 2, 1, 0.5, 3, 1, 0,
+                                       0, 2, 0, 1, 2, 0.5, 2, 2, 0.5, 3, 2, 0, 0, 3, 0, 1, 3, 0, 2, 3, 0, 3, 3, 0};
+static const uint32_t kGridTriangles[] = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 4, 5, 9, 4, 9, 8, 5, 6, 10,
+                                          5, 10, 9, 6, 7, 11, 6, 11, 10, 8, 9, 13, 8, 13, 12, 9, 10, 14, 9, 14, 13,
+                                          10, 11, 15, 10, 15, 14};
+static const double kFew[] = {0, 0, 7, 1, 0, 7, 0, 1, 7, 1, 1, 7};
+static const uint32_t kOddIndices[] = {0, 0, 1, 0, 1, 4, UINT32_MAX, 1, 2, 0x80000000u, 0, 1, 3, 3, 3, 2, 1, 0, 1, 2, 3};
+static const double kOddValues[] = {-0.0, 0, 0, 0, 0, 0, 0, -0.0, -0.0, NAN_PAYLOAD, 1, 1, NAN_NEGATIVE, 1, 1,
+                                    NAN_SIGNALLING, 1, 1, 1e-18, 0, 0, -1e-18, 0, 0, INF, -INF, DENORMAL};
+static const uint32_t kOddValueTriangles[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 8, 3, 1, 2, 7, 6};
+
+enum { kBatchGrid, kBatchOddIndices, kBatchOddValues, kBatchNoVertices, kBatchNoTriangles, kBatchEmpty };
+const CompareBatch kCompareBatches[] = {
+    {kGridVertices, 16, kGridTriangles, 18},
+    {kFew, 4, kOddIndices, 7},
+    {kOddValues, 9, kOddValueTriangles, 5},
+    {0, 3, kGridTriangles, 1},
+    {kFew, 4, 0, 2},
+    {0, 0, 0, 0},
+};
+
+static const CompareCall kBatchMeshScript[] = {
+    BOX, MATERIAL(u"Glass", 0.70, 0.85, 0.92, 0.7),
+    MESH(kBatchGrid, 0), MESH_TRIANGLE(2, 1, 0, -1), /* after the batch: its mesh */
+    TRIANGLES(kBatchGrid, 0), MESH(kBatchEmpty, 0), MESH_TRIANGLE(0, 1, 2, 0), /* after an empty mesh: dropped */
+    IS_EMPTY, EXPORT(u"batch-mesh.lmx"), END};
+static const CompareCall kBatchIndicesScript[] = {
+    MATERIAL(u"a", 0.1, 0.2, 0.3, 0), MESH(kBatchOddIndices, 0), IS_EMPTY, MESH(kBatchOddIndices, -1),
+    TRIANGLES(kBatchOddIndices, 0), EXPORT(u"batch-indices.lmx"), END};
+static const CompareCall kBatchValuesScript[] = {
+    MESH(kBatchOddValues, 0), TRIANGLES(kBatchOddValues, -1), IS_EMPTY, EXPORT(u"batch-values.lmx"), END};
+static const CompareCall kBatchMaterials[] = {
+    MATERIAL(u"a", 0.1, 0.2, 0.3, 0), MESH(kBatchGrid, -1), TRIANGLES(kBatchGrid, INT32_MIN), MESH(kBatchGrid, 7),
+    MATERIAL(u"after", 0.9, 0.8, 0.7, 0.1), TRIANGLES(kBatchOddIndices, INT32_MAX), EXPORT(u"batch-materials.lmx"), END};
+static const CompareCall kBatchMisuse[] = {
+    MESH(kBatchNoVertices, 0), MESH(kBatchNoTriangles, 0), TRIANGLES(kBatchNoVertices, 0), IS_EMPTY,
+    BEGIN_MESH, VERTEX(0, 0, 0), VERTEX(1, 0, 0), VERTEX(0, 1, 0), MESH(kBatchGrid, 0), TRIANGLES(kBatchGrid, 0),
+    MESH(kBatchEmpty, 0), MESH_TRIANGLE(0, 1, 2, 0), END_MESH, MESH(kBatchGrid, 0), END_MESH, TRIANGLES(kBatchGrid, 0),
+    IS_EMPTY, EXPORT(u"batch-misuse.lmx"), END};
+static const CompareCall kTimesOfDay[] = {
+    BOX, HELIODON_AT(u"dawn", 0.8, 0.1, 1, 6, 45), HELIODON_AT(u"midnight", 0.8, 0.1, 1, 0, 0),
+    HELIODON_AT(u"late", 0.8, 0.1, 1, 23, 59), HELIODON_AT(u"hour 24", 0, 0, 0, 24, 0),
+    HELIODON_AT(u"hour -1", 0, 0, 0, -1, 0), HELIODON_AT(u"minute 60", 0, 0, 0, 12, 60),
+    HELIODON_AT(u"lowest", 0, 0, 0, INT32_MIN, INT32_MIN), HELIODON_AT(0, 0, 0, 0, 99, 99),
+    VIEW(u"v", 1, 1, 2, 1, 0, -10, 0, 0, -1, 0, 0, 0, 1), EXPORT(u"times.lmx"), END};
+
+/* Elements: objects of their own on their categories' layers, their vertices merged within each. */
+#define BEGIN_ELEMENT(name, category) {kCallBeginElement, name u"\0" category, {0}, {0}}
+#define BEGIN_ELEMENT_NULL_NAME(category) {kCallBeginElement, u"\0" category, {0}, {1, 0}}
+#define BEGIN_ELEMENT_NULL_CATEGORY(name) {kCallBeginElement, name u"\0", {0}, {0, 1}}
+#define END_ELEMENT {kCallEndElement, 0, {0}, {0}}
+static const CompareCall kElements[] = {
+    HELIODON(u"Sun", 0.8984, 0.0, 0.0),
+    VIEW(u"South", 1, 1, 0, 1, 5, -40, 4, 0, -1, 0, 0, 0, 1),
+    VIEW(u"Plan", 0, 0, 0, 100, 5, 0, 30, 0, 0, 1, 0, 1, 0),
+    MATERIAL(u"Brick", 0.5, 0.25, 0.125, 0), MATERIAL(u"Glass", 0.70, 0.85, 0.92, 0.7), MATERIAL(u"Steel", 0.7, 0.7, 0.75, 0),
+    TRIANGLE(0, 0, 0, 10, 0, 0, 10, 0, 8, 0),
+    BEGIN_ELEMENT(u"Basic Wall [1]", u"Walls"), TRIANGLE(0, 0, 0, 10, 0, 0, 10, 0, 8, 0),
+    TRIANGLE(0, 0, 0, 10, 0, 8, 0, 0, 8, -1), IS_EMPTY, END_ELEMENT,
+    BEGIN_ELEMENT(u"Door [2]", u"Doors"), BEGIN_MESH, VERTEX(10, 0, 0), VERTEX(10, 0, 8), VERTEX(12, 0, 8),
+    MESH_TRIANGLE(0, 1, 2, 1), MESH_TRIANGLE(0, 2, 3, 2), END_MESH, END_ELEMENT,
+    BEGIN_ELEMENT(u"nothing", u"Empty"), END_ELEMENT,
+    BEGIN_ELEMENT(u"Basic Wall [1]", u"Walls"), TRIANGLE(0, 5, 0, 10, 5, 0, 10, 5, 8, 7), END_ELEMENT,
+    BEGIN_ELEMENT(u"Roof [3]", u"Revit"), TRIANGLE(0, 0, 8, 10, 0, 8, 5, 5, 12, 2), END_ELEMENT,
+    MESH_TRIANGLE(0, 1, 2, 0), /* the door's mesh ended with its element */
+    TRIANGLE(-5, -5, -5, 0, 0, 0, 1, 1, 1, 1),
+    IS_EMPTY, EXPORT(u"elements.lmx"), EXPORT(u"elements-again.lmx"), END};
+
+/* Only elements: the views frame them, and the key rule holds within each element. */
+static const CompareCall kElementsOnly[] = {
+    VIEW(u"camera", 1, 1, 0, 1, 5, -50, 2.5, 0.3, -1, 0.2, 0, 0, 1),
+    VIEW(u"parallel", 0, 0, 0, 1, 5, -50, 2.5, 0, -1, 0, 0, 0, 1),
+    IS_EMPTY,
+    BEGIN_ELEMENT(u"zeros", u"Edge values"), TRIANGLE(0.0, 0.0, 0.0, -0.0, 0.0, 0.0, 1e-18, 0, 0, -1),
+    TRIANGLE(-1e-18, 0, 0, 1, 2, 3, 1, 2, 3.0000000000000004, -1), IS_EMPTY, END_ELEMENT,
+    BEGIN_ELEMENT(u"far", u"Edge values"), TRIANGLE(NAN_PAYLOAD, 0, 0, INF, 0, 0, 1e300, -1e300, 5, INT32_MAX),
+    TRIANGLE(DENORMAL, 0, 0, 0, 0, 0, 4, 20, 7, INT32_MIN), END_ELEMENT,
+    BEGIN_ELEMENT(u"", u""), TRIANGLE(1, 1, 1, 2, 2, 2, 3, 3, 3, -1), END_ELEMENT,
+    IS_EMPTY, EXPORT(u"elements-only.lmx"), END};
+
+/* Names and categories as texts: ill-formed UTF-16 becomes U+FFFD, so two categories meet in one layer. */
+static const CompareCall kElementTexts[] = {
+    BEGIN_ELEMENT(u"\xD800 wall", u"\xD800"), TRIANGLE(0, 0, 0, 1, 0, 0, 0, 1, 0, -1), END_ELEMENT,
+    BEGIN_ELEMENT(u"\U0001F3E0 gr\u00fcn", u"\xDBFF"), TRIANGLE(0, 0, 1, 1, 0, 1, 0, 1, 1, -1), END_ELEMENT,
+    BEGIN_ELEMENT(u"\u5efa\u7269", u"\uFFFD"), TRIANGLE(0, 0, 2, 1, 0, 2, 0, 1, 2, -1), END_ELEMENT,
+    BEGIN_ELEMENT_NULL_NAME(u"Walls"), BEGIN_ELEMENT_NULL_CATEGORY(u"Wall"), EXPORT(u"element-texts.lmx"), END};
+
+/* Misuse fails with status 1 and changes nothing. */
+static const CompareCall kElementMisuse[] = {
+    END_ELEMENT, BEGIN_ELEMENT(u"first", u"Walls"), TRIANGLE(0, 0, 0, 1, 0, 0, 0, 1, 0, -1),
+    BEGIN_ELEMENT(u"nested", u"Walls"), EXPORT(u"inside.lmx"), BEGIN_MESH, VERTEX(2, 2, 2), END_ELEMENT,
+    VERTEX(3, 2, 2), MESH_TRIANGLE(0, 1, 0, -1), END_MESH, END_ELEMENT, END_ELEMENT,
+    BEGIN_MESH, VERTEX(5, 5, 5), BEGIN_ELEMENT(u"in a mesh", u"Walls"), VERTEX(6, 5, 5), VERTEX(5, 6, 5),
+    MESH_TRIANGLE(0, 1, 2, -1), END_MESH, EXPORT(u"after-misuse.lmx"), END};
+
+/* Many elements of few categories: the export's element records in bulk. */
+#define E(i, category) BEGIN_ELEMENT(u"element " #i, category), \
+    TRIANGLE(i, 0, 0, i, 1, 0, i, 0, 1, (i) % 5 - 1), TRIANGLE(i, 1, 0, i, 1, 1, i, 0, 1, (i) % 4), END_ELEMENT
+#define E10(i) E(i##0, u"Walls"), E(i##1, u"Doors"), E(i##2, u"Windows"), E(i##3, u"Walls"), E(i##4, u"Doors"), \
+    E(i##5, u"Walls"), E(i##6, u"Revit"), E(i##7, u"Walls"), E(i##8, u"Doors"), E(i##9, u"Windows")
+static const CompareCall kManyElements[] = {
+    MATERIAL(u"m0", 0.1, 0.2, 0.3, 0), MATERIAL(u"m1", 0.4, 0.5, 0.6, 0.5), MATERIAL(u"m2", 0.7, 0.8, 0.9, 0),
+    E10(1), E10(2), E10(3), E10(4), E10(5), E10(6), E10(7), E10(8), E10(9), E10(10),
+    VIEW(u"v", 1, 1, 0, 1, 0, -10, 0, 0, -1, 0, 0, 0, 1), EXPORT(u"many-elements.lmx"), END};
+#undef E10
+#undef E
+
+/* Batches inside elements: theirs, and the last mesh ends with its element. */
+static const CompareCall kElementBatches[] = {
+    MATERIAL(u"Glass", 0.70, 0.85, 0.92, 0.7), TRIANGLES(kBatchGrid, 0),
+    BEGIN_ELEMENT(u"grid", u"Floors"), MESH(kBatchGrid, 0), MESH_TRIANGLE(2, 1, 0, -1), TRIANGLES(kBatchGrid, -1),
+    IS_EMPTY, END_ELEMENT, MESH_TRIANGLE(2, 1, 0, 0),
+    BEGIN_ELEMENT(u"odd", u"Floors"), MESH(kBatchOddValues, 0), TRIANGLES(kBatchOddIndices, 7), BEGIN_MESH,
+    MESH(kBatchGrid, 0), END_MESH, END_ELEMENT,
+    BEGIN_ELEMENT(u"empty batches", u"Empty"), MESH(kBatchEmpty, 0), TRIANGLES(kBatchEmpty, 0), END_ELEMENT,
+    VIEW(u"v", 1, 0, 0, 1, 0, -10, 0, 0, -1, 0, 0, 0, 1), EXPORT(u"element-batches.lmx"), END};
+
 const CompareScript kCompareScripts[] = {
     {"basic", 0, kBasic},
     {"nan-payloads", 0, kNanPayloads},
@@ -259,6 +382,20 @@ const CompareScript kCompareScripts[] = {
     {"name-trailing-dots-and-spaces", "Windows drops a name's trailing dots and spaces", kTrailingDotsAndSpaces},
     {"folder-as-target", "each platform has its own error number for a folder in the way", kFolderAsTarget},
     {"long-last-part", "a name's longest part differs (255 bytes of UTF-8, 255 UTF-16 units)", kLongLastPart},
+    /* The batch calls and the sun setting at its time of day. */
+    {"batch-mesh", 0, kBatchMeshScript},
+    {"batch-indices", 0, kBatchIndicesScript},
+    {"batch-nan-negative-zero", 0, kBatchValuesScript},
+    {"batch-materials", 0, kBatchMaterials},
+    {"batch-misuse", 0, kBatchMisuse},
+    {"times-of-day", 0, kTimesOfDay},
+    /* Elements. */
+    {"elements", 0, kElements},
+    {"elements-only", 0, kElementsOnly},
+    {"element-texts", 0, kElementTexts},
+    {"element-misuse", 0, kElementMisuse},
+    {"many-elements", 0, kManyElements},
+    {"element-batches", 0, kElementBatches},
 };
 
 const size_t kCompareScriptCount = sizeof kCompareScripts / sizeof kCompareScripts[0];

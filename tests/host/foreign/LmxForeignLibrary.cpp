@@ -3,7 +3,7 @@
 // fails). Whatever binds to it instead of our file shows at once: an export that makes no
 // document, or a failure naming this library.
 #include "lmxexporter.h"
-#include "ILmxMgr.h"
+#include "LmxMgrFactory.h"
 
 namespace KrLmx {
 

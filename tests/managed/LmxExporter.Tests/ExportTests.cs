@@ -31,6 +31,53 @@ public class ExportTests
         Assert.Equal(1, DocumentJson.Read(target, summary: true).GetProperty("definitions")[0].GetProperty("polygonCount").GetInt32());
     }
 
+    public static TheoryData<string, string, string, string, string> OpenFailures => new()
+    {
+        // Where; the error number in the text and the reason, on Linux and on Windows (whose C runtime
+        // opens a folder as a file it may not write).
+        { "a missing folder", "2", "No such file or directory", "2", "No such file or directory" },
+        { "a folder", "21", "Is a directory", "13", "Permission denied" },
+    };
+
+    [Theory]
+    [MemberData(nameof(OpenFailures))]
+    public void AnOpenFailureNamesTheFileAndTheReasonBesideTheUnchangedText(string where, string linuxError, string linuxReason,
+        string windowsError, string windowsReason)
+    {
+        using var folder = new TemporaryFolder();
+        string target = where == "a folder" ? folder.Path : Path.Combine(folder.Path, "no-such-folder", "out.lmx");
+        using var exporter = new MgdLmxExporter();
+        exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1);
+
+        var thrown = Assert.Throws<LmxNativeException>(() => exporter.Export(target));
+        Assert.Equal(OpenFailure + (OperatingSystem.IsWindows() ? windowsError : linuxError), thrown.Message);
+        Assert.Equal(LmxNativeStatus.RuntimeError, thrown.Status);
+        Assert.Equal(target, thrown.FilePath);
+        Assert.Equal(OperatingSystem.IsWindows() ? windowsReason : linuxReason, thrown.Reason);
+        // What a host logs says which file and why.
+        var io = Assert.IsType<IOException>(thrown.InnerException);
+        Assert.Contains(target, io.Message);
+        Assert.Contains(thrown.Reason!, io.Message);
+        Assert.Contains(io.Message, thrown.ToString());
+        Assert.Empty(Directory.EnumerateFileSystemEntries(folder.Path));
+    }
+
+    [Fact]
+    public void AFailureThatNamesNoFileHasNoPathNorReason()
+    {
+        using var folder = new TemporaryFolder();
+        using var exporter = new MgdLmxExporter();
+        exporter.AddTriangle(0, 0, 0, 1, 0, 0, 0, 1, 0, -1);
+        // A parallel view whose up runs along its line of sight cannot be sized.
+        exporter.AddView("Plan", true, false, 0, 100, 0, 0, 10, 0, 0, 1, 0, 0, 1);
+        var thrown = Assert.Throws<LmxNativeException>(() => exporter.Export(folder["plan.lmx"]));
+        Assert.Equal(LmxNativeStatus.OverflowError, thrown.Status);
+        Assert.Null(thrown.FilePath);
+        Assert.Null(thrown.Reason);
+        Assert.Null(thrown.InnerException);
+        Assert.Empty(folder.FileNames());
+    }
+
     [Fact]
     public void AFullExportReadsBackWithLmxInspect()
     {

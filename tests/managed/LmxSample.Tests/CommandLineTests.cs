@@ -21,6 +21,27 @@ public class CommandLineTests
             case "damaged gltf":
                 File.WriteAllText(folder["broken.gltf"], "{ \"asset\": ");
                 return [folder["broken.gltf"]];
+            case "empty file":
+                File.WriteAllBytes(folder["empty.glb"], []);
+                return [folder["empty.glb"]];
+            case "picture named glb":
+                File.WriteAllBytes(folder["photo.glb"], [0x89, (byte)'P', (byte)'N', (byte)'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]);
+                return [folder["photo.glb"]];
+            case "other JSON":
+                File.WriteAllText(folder["package.gltf"], "{ \"name\": \"lmx\" }");
+                return [folder["package.gltf"]];
+            case "glTF 1.0":
+                File.WriteAllText(folder["old.gltf"], "{ \"asset\": { \"version\": \"1.0\" } }");
+                return [folder["old.gltf"]];
+            case "binary glTF 1":
+                File.WriteAllBytes(folder["old.glb"], [(byte)'g', (byte)'l', (byte)'T', (byte)'F', 1, 0, 0, 0, 12, 0, 0, 0]);
+                return [folder["old.glb"]];
+            case "invalid JSON inside":
+                File.WriteAllText(folder["typo.gltf"], "{\n  \"asset\": { \"version\": \"2.0\" },\n  \"nodes\": [ { \"name\": 'x' } ]\n}");
+                return [folder["typo.gltf"]];
+            case "mesh that does not exist":
+                File.WriteAllText(folder["dangling.gltf"], "{ \"asset\": { \"version\": \"2.0\" }, \"nodes\": [ { \"mesh\": 5 } ] }");
+                return [folder["dangling.gltf"]];
             case "empty model":
                 File.WriteAllText(folder["empty.gltf"], "{ \"asset\": { \"version\": \"2.0\" } }");
                 return [folder["empty.gltf"]];
@@ -67,14 +88,21 @@ public class CommandLineTests
 
     [Theory]
     [InlineData("missing model", "model file not found")]
-    [InlineData("damaged glb", "cannot read model")]
-    [InlineData("truncated glb", "cannot read model")]
-    [InlineData("damaged gltf", "cannot read model")]
+    [InlineData("damaged glb", "broken.glb' is not a glTF model: it begins with \"this is not a gl\", where a binary glTF file (.glb) begins with \"glTF\" and a glTF JSON file (.gltf) with \"{\"")]
+    [InlineData("empty file", "empty.glb' is not a glTF model: the file is empty")]
+    [InlineData("picture named glb", "photo.glb' is not a glTF model: it begins with \"\\x89PNG\\x0d\\x0a\\x1a\\x0a\\x00\\x00\"")]
+    [InlineData("other JSON", "package.gltf' is not a glTF model: its JSON holds no \"asset\" with a \"version\", which every glTF model has")]
+    [InlineData("truncated glb", "cut.glb': it is binary glTF, but the file is cut short: its header gives 998,136 bytes and the file holds 4,096")]
+    [InlineData("binary glTF 1", "old.glb': it is binary glTF version 1; only glTF 2.0 models are read")]
+    [InlineData("glTF 1.0", "old.gltf': it is glTF 1.0; only glTF 2.0 models are read")]
+    [InlineData("damaged gltf", "broken.gltf': its JSON ends before the text is complete (line 1)")]
+    [InlineData("invalid JSON inside", "typo.gltf': its JSON is not valid at line 3, byte 24")]
+    [InlineData("mesh that does not exist", "cannot read model '")]
     [InlineData("empty model", "nothing to export")]
     [InlineData("unsupported type", "unsupported model type '.obj'")]
     [InlineData("missing folder", "does not exist")]
     [InlineData("output is a folder", "is a folder")]
-    [InlineData("unopenable output", "cannot write")]
+    [InlineData("unopenable output", "cannot write '")]
     [InlineData("output is the model", "is the model itself")]
     [InlineData("output is a link to the model", "is the model itself")]
     [InlineData("output is a hard link to the model", "is the model itself")]
@@ -96,6 +124,8 @@ public class CommandLineTests
         Assert.StartsWith("LmxSample: ", line);
         Assert.Contains(expected, line);
         Assert.DoesNotContain("   at ", run.Output + run.Error);
+        // The glTF reader's pointer to a validator is no help to a user who gave the wrong file.
+        Assert.DoesNotContain("glTF-Validator", line);
         // Nothing written, nothing half-written, nothing changed.
         Assert.Equal(before, folder.FileNames());
         Assert.All(before, f => Assert.Equal(contents[f], File.ReadAllBytes(folder[f])));
@@ -129,7 +159,7 @@ public class CommandLineTests
         SampleRun run = SampleRun.Start(folder.Path, "--help");
 
         Assert.True(run.ExitCode == 0, run.ToString());
-        foreach (string word in new[] { "Usage:", "<model>", "--output", "--latitude", "--longitude", "--time-zone", "--help" })
+        foreach (string word in new[] { "Usage:", "<model>", "--output", "--latitude", "--longitude", "--time-zone", "--no-elements", "--help" })
         {
             Assert.Contains(word, run.Output);
         }

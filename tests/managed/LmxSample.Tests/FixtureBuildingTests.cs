@@ -29,15 +29,37 @@ public class FixtureBuildingTests
         Assert.True(run.ExitCode == 0, run.ToString());
         JsonElement document = DocumentJson.Summary(output);
 
-        // Every triangle is a polygon; the points are the vertices that stay apart under the merge rule.
         HostModel sent = GltfModelConverter.Load(glb, new SunLocation(Latitude, Longitude, TimeZone).ToSunSetting("Sun"));
-        JsonElement definition = document.GetProperty("definitions")[0];
-        Assert.Equal(counts.GetProperty("triangles").GetInt64(), definition.GetProperty("polygonCount").GetInt64());
         Assert.Equal(counts.GetProperty("vertices").GetInt64(), sent.AllVertices().LongCount());
-        Assert.Equal(VertexKey.DistinctCount(sent.AllVertices()), definition.GetProperty("pointCount").GetInt64());
+        ModelRoot gltf = ModelRoot.Load(glb);
+
+        // One object per glTF node, named by it, on the layer of its IFC type, after the model object,
+        // which holds nothing here; the layers in the order the types first come.
+        Node[] nodes = gltf.DefaultScene.VisualChildren.ToArray();
+        Assert.Equal(counts.GetProperty("nodes").GetInt32(), nodes.Length);
+        string[] types = nodes.Select(n => n.Extras["ifcType"]!.GetValue<string>()).ToArray();
+        DocumentInstance[] instances = DocumentInstance.All(document);
+        Assert.Equal(DocumentInstance.ModelObject, instances[0].ObjectName);
+        Assert.Equal((0L, 0L), (instances[0].PointCount, instances[0].PolygonCount));
+        Assert.Equal(nodes.Select((n, i) => (n.Name, types[i])), instances[1..].Select(i => (i.ObjectName, i.Layer)));
+        Assert.Equal(["Revit", .. types.Distinct()], DocumentInstance.Layers(document));
+        Assert.All(document.GetProperty("cameras").EnumerateArray().Concat(document.GetProperty("parallelViews").EnumerateArray()),
+            v => Assert.Equal(1 + types.Distinct().Count(), v.GetProperty("layers").GetArrayLength()));
+
+        // Every triangle is a polygon of its node's object; each object's points are its vertices that
+        // stay apart under the merge rule; its materials those its primitives use.
+        Assert.Equal(counts.GetProperty("triangles").GetInt64(), instances.Sum(i => i.PolygonCount));
+        for (int n = 0; n < nodes.Length; n++)
+        {
+            HostElement element = sent.Elements[n];
+            Assert.Equal(element.TriangleCount, instances[n + 1].PolygonCount);
+            Assert.Equal(VertexKey.DistinctCount(element.Meshes.SelectMany(m => m.Vertices)), instances[n + 1].PointCount);
+            Assert.Equal(element.Meshes.Select(m => m.MaterialIndex >= 0 ? sent.Materials[m.MaterialIndex].Name : "DEFAULT")
+                .Distinct().Order(), instances[n + 1].Materials.Order());
+        }
 
         // The model's materials in order, then the exporter's own grey.
-        string[] gltfMaterials = ModelRoot.Load(glb).LogicalMaterials.Select(m => m.Name).ToArray();
+        string[] gltfMaterials = gltf.LogicalMaterials.Select(m => m.Name).ToArray();
         Assert.Equal(counts.GetProperty("materials").GetInt32(), gltfMaterials.Length);
         Assert.Equal([.. gltfMaterials, "DEFAULT"], DocumentJson.MaterialNames(document));
         JsonElement[] properties = DocumentJson.MaterialProperties(document);

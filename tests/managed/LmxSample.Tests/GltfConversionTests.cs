@@ -35,6 +35,27 @@ public class GltfConversionTests
     }
 
     [Fact]
+    public void Each_node_with_a_mesh_is_an_element_named_and_categorised_by_it()
+    {
+        JsonObject scene = TinyGltf.Scene();
+        JsonArray nodes = scene["nodes"]!.AsArray();
+        nodes[1]!["extras"] = new JsonObject { ["ifcType"] = "IfcWall", ["category"] = "Walls" };
+        nodes[2]!["extras"] = new JsonObject { ["ifcType"] = "IfcDoor", ["category"] = " " };
+        // No name, and a category that is no text.
+        nodes.Add(new JsonObject { ["mesh"] = 0, ["extras"] = new JsonObject { ["category"] = 7 } });
+        scene["scenes"]![0]!["nodes"]!.AsArray().Add(3);
+
+        HostModel model = Load(scene);
+
+        // The parent holds no mesh of its own: no element.
+        Assert.Equal(
+            [("Child", "Walls"), ("Plain", "IfcDoor"), ("Node 3", GltfModelConverter.UncategorisedCategory)],
+            model.Elements.Select(e => (e.Name, e.Category)));
+        Assert.All(model.Elements, e => Assert.Equal(3, e.Meshes.Count));
+        Assert.Equal(["Child [0]", "Child [1]", "Child [2]"], model.Elements[0].Meshes.Select(m => m.Name));
+    }
+
+    [Fact]
     public void Materials_keep_their_order_colour_and_blended_alpha()
     {
         HostModel model = Load(TinyGltf.Scene());

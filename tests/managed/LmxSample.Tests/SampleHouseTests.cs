@@ -22,9 +22,13 @@ public class SampleHouseTests
 
         JsonElement document = DocumentJson.Summary(folder[SampleCommand.HouseFileName]);
         HostModel house = House();
-        JsonElement definition = document.GetProperty("definitions")[0];
-        Assert.Equal(house.TriangleCount, definition.GetProperty("polygonCount").GetInt64());
-        Assert.Equal(VertexKey.DistinctCount(house.AllVertices()), definition.GetProperty("pointCount").GetInt64());
+        // Each part an object of its own, after the empty model object, its points merged within it.
+        DocumentInstance[] instances = DocumentInstance.All(document);
+        Assert.Equal((DocumentInstance.ModelObject, 0L), (instances[0].ObjectName, instances[0].PolygonCount));
+        Assert.Equal(house.Elements.Select(e => (e.Name, e.Category, e.TriangleCount,
+                (long)VertexKey.DistinctCount(e.Meshes.SelectMany(m => m.Vertices).Concat(e.FreeTriangles.SelectMany(t => new[] { t.A, t.B, t.C }))))),
+            instances[1..].Select(i => (i.ObjectName, i.Layer, i.PolygonCount, i.PointCount)));
+        Assert.Equal(["Revit", "Floors", "Walls", "Doors", "Roofs", "Windows"], DocumentInstance.Layers(document));
 
         Assert.Equal([.. house.Materials.Select(m => m.Name), "DEFAULT"], DocumentJson.MaterialNames(document));
         string[] transparent = DocumentJson.MaterialProperties(document)
@@ -56,6 +60,24 @@ public class SampleHouseTests
     }
 
     [Fact]
+    public void The_house_is_sent_as_its_parts()
+    {
+        HostModel house = House();
+
+        Assert.Equal(
+        [
+            ("Floor: Slab 6in", "Floors"), ("Wall: South", "Walls"), ("Wall: North", "Walls"), ("Wall: West", "Walls"),
+            ("Wall: East", "Walls"), ("Door: Single Flush 36x84", "Doors"), ("Roof: South Slope", "Roofs"),
+            ("Roof: North Slope", "Roofs"), ("Window: South 1", "Windows"), ("Window: South 2", "Windows"),
+            ("Window: North 1", "Windows"), ("Window: North 2", "Windows"), ("Window: West", "Windows"),
+            ("Window: East", "Windows"), ("Wall: West Gable", "Walls"), ("Wall: East Gable", "Walls"),
+        ], house.Elements.Select(e => (e.Name, e.Category)));
+        // A window is its pane, in glass.
+        Assert.All(house.Elements.Where(e => e.Category == "Windows"), w =>
+            Assert.Equal(["Glass - Clear", "Glass - Clear"], w.FreeTriangles.Select(t => house.Materials[t.MaterialIndex].Name)));
+    }
+
+    [Fact]
     public void Every_solid_of_the_house_is_closed_and_faces_outwards()
     {
         foreach (HostMesh mesh in House().Meshes)
@@ -64,7 +86,7 @@ public class SampleHouseTests
             // outwards, the surface encloses a positive volume.
             var directed = new Dictionary<(uint, uint), int>();
             double volume = 0;
-            for (int i = 0; i < mesh.Indices.Count; i += 3)
+            for (int i = 0; i < mesh.Indices.Length; i += 3)
             {
                 for (int k = 0; k < 3; k++)
                 {

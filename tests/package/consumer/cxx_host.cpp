@@ -5,6 +5,7 @@
 #include <ILmxMgr.h>
 #include <ILmxWriteStream.h>
 #include <LmxDocumentReader.h>
+#include <LmxMgrFactory.h>
 #include <TLmxComPtr.h>
 
 #include <cstdio>

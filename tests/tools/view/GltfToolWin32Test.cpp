@@ -1,6 +1,6 @@
 // lmx-to-gltf.exe as a Windows user starts it: a wide command line naming a document and an output
 // whose names lie outside the ANSI code page. It writes under those names what it writes for plain
-// ones.
+// ones; a name Windows would take for a device it refuses, saying why.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +45,33 @@ TEST(GltfToolWin32, ReadsAndWritesNamesOutsideTheAnsiCodePage) {
     EXPECT_EQ(folder.list(), (std::vector<std::string>{"exp-\u00e9\u65e5.glb", "exp-\u00e9\u65e5.lmx",
                                                         "exp-\U0001F600.glb", "exp-\U0001F600.lmx", "plain.glb",
                                                         "plain.lmx"}));
+}
+
+TEST(GltfToolWin32, ANameWindowsWouldNotStoreIsRefusedSayingWhy) {
+    const std::vector<std::byte> written = test::sampleDocumentBytes();
+    ASSERT_FALSE(written.empty());
+    const std::string tool = LmxTest::builtProgram(LMX_TO_GLTF);
+    LmxTest::TestFolder folder("lmx-to-gltf-");
+    const std::string document = folder.file("doc.lmx");
+    LmxTest::writeBytes(document, std::string(reinterpret_cast<const char*>(written.data()), written.size()));
+
+    // The OS layer's refusal where it gives one, and the system's word for the error in any case.
+    const std::pair<std::string, std::string> cases[] = {
+        {"NUL.gltf", "\"NUL.gltf\" names the Windows device NUL"},
+        {"com1.glb", "\"com1.glb\" names the Windows device COM1"},
+        {"a<b.glb", ""},
+    };
+    for (const auto& [name, refusal] : cases) {
+        SCOPED_TRACE(name);
+        const LmxTest::ToolRun run = LmxTest::runTool(tool, {document, folder.file(name)});
+        EXPECT_EQ(run.status, 1);
+        // The last line; the sample document's faces left out come before it.
+        const std::size_t last = run.err.rfind('\n', run.err.size() - 2) + 1;
+        const std::string line = run.err.substr(last);
+        EXPECT_EQ(line.rfind("lmx-to-gltf: cannot write " + folder.file(name) + ": " + refusal, 0), 0u) << run.err;
+        EXPECT_NE(line.find("Invalid argument"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"doc.lmx"});
 }
 
 }  // namespace

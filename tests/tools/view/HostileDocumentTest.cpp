@@ -1,7 +1,8 @@
 // The view tools on documents no host sends through the exporter: stray points, views no picture
-// can be drawn through, a document of nothing, many instances of one definition. lmx-to-gltf's
-// files are checked here for what the glTF validator rejects (scripts/test-view.sh runs the validator
-// on the same documents); lmx-render's pictures must show the scene whatever else is in it.
+// can be drawn through, a document of nothing, many instances of one definition, documents made to
+// exhaust time or memory. lmx-to-gltf's files are checked here for what the glTF validator rejects
+// (scripts/test-view.sh runs the validator on the same documents); lmx-render's pictures must show
+// the scene whatever else is in it.
 #include <gtest/gtest.h>
 
 #include <tiny_gltf.h>
@@ -26,6 +27,22 @@ namespace {
 const std::string kRender = LMX_RENDER;
 const std::string kToGltf = LMX_TO_GLTF;
 
+// Under AddressSanitizer the address space cannot be limited.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitMemory = false;
+#elif defined(__has_feature)
+constexpr bool kCanLimitMemory = !__has_feature(address_sanitizer);
+#else
+constexpr bool kCanLimitMemory = true;
+#endif
+
+/** inProgram with inArguments through bash, killed after 60 s, its address space limited to inKiB where that can be. */
+ToolRun runBounded(const std::string& inProgram, std::vector<std::string> inArguments, long inKiB) {
+    const std::string limit = kCanLimitMemory ? "ulimit -v " + std::to_string(inKiB) + "; " : "";
+    inArguments.insert(inArguments.begin(), {"-c", limit + "exec timeout 60 \"$0\" \"$@\"", inProgram});
+    return runTool("bash", inArguments);
+}
+
 std::string write(const TestFolder& folder, const std::string& name, const DocumentContent& content) {
     const std::string path = folder.file(name + ".lmx");
     LmxTest::writeBytes(path, documentBytes(content));
@@ -47,7 +64,7 @@ std::string leftOutLines(const std::string& tool, const std::string& doc, std::s
                  " left out: a corner has no usable position\n";
     if (views > 0 && tool == "lmx-to-gltf")
         lines += tool + ": " + doc + ": " + std::to_string(views) + (views == 1 ? " view" : " views") +
-                 " left out: no glTF camera can show it (position, target or size out of range)\n";
+                 " left out: no glTF camera can show it (position, target, focal length or size out of range)\n";
     return lines;
 }
 
@@ -103,10 +120,17 @@ TEST(HostileDocuments, LmxToGltfLeavesOutWhatNoValidFileHoldsAndSaysSo) {
             } else {
                 EXPECT_GT(c.perspective.zfar, c.perspective.znear);
                 EXPECT_TRUE(std::isfinite(static_cast<float>(c.perspective.zfar)));
+                EXPECT_GT(c.perspective.yfov, 0.0);
+                EXPECT_LT(c.perspective.yfov, M_PI);
             }
         }
+        // A node per instance that draws something (every instance of a definition that has faces
+        // left), then one per camera.
+        std::size_t drawing = d.content.triangles.size() > d.facesLeftOut ? d.content.instances : 0;
+        for (const DocElement& e : d.content.elements) drawing += e.faces.empty() ? 0 : 1;
+        EXPECT_EQ(model.nodes.size(), drawing + model.cameras.size());
         // The box's twelve triangles stay, and the stray one unless its corner fits a float.
-        const std::size_t triangles = d.content.triangles.size() - d.facesLeftOut;
+        const std::size_t triangles = d.content.triangleCount() - d.facesLeftOut;
         std::size_t corners = 0;
         for (const tinygltf::Accessor& a : model.accessors) corners += a.count;
         EXPECT_EQ(corners, 3 * triangles);
@@ -127,7 +151,7 @@ TEST(HostileDocuments, LmxRenderDrawsTheBoxWhateverElseIsInTheDocument) {
     ASSERT_GT(std::count(box.begin(), box.end(), true), 2000);
 
     for (const NamedDocument& d : hostileDocuments()) {
-        if (d.content.views.size() != 2) continue;
+        if (!d.boxCamera) continue;
         SCOPED_TRACE(d.name);
         const std::string doc = write(folder, d.name, d.content);
         const ToolRun run = render(doc, d.name);
@@ -158,9 +182,11 @@ TEST(HostileDocuments, APictureWithNothingToDrawSaysSo) {
     // The box's own two views are drawn; each of the others is a white picture and a line.
     const std::vector<std::string> reasons = {"01-Camera.png", "", "02-Camera_at_NaN.png", "its position is not a usable point",
                                               "03-Camera_at_Inf.png", "its position is not a usable point",
-                                              "04-Target_at_NaN.png", "its target is not a usable point",
-                                              "05-Plan.png", "", "06-Tiny_plan.png", "its size is out of range",
-                                              "07-Huge_plan.png", "its size is out of range"};
+                                              "04-Target_at_NaN.png", "its target is not a finite point",
+                                              "05-Infinite_focal.png", "its focal length is out of range",
+                                              "06-Plan.png", "", "07-Tiny_plan.png", "its size is out of range",
+                                              "08-Huge_plan.png", "its size is out of range",
+                                              "09-Infinite_plan.png", "its size is out of range"};
     std::string err, lines;
     for (std::size_t i = 0; i < reasons.size(); i += 2) {
         const std::string path = out + "/" + reasons[i];
@@ -261,4 +287,76 @@ TEST(ViewTools, OutputFilesKeepTheirModeTakeLongNamesAndPrintSafely) {
     const std::string shown = folder.file("odd\\nname\\x1b[2J");
     EXPECT_EQ(run.out, shown + "/01-Camera.png\n" + shown + "/02-Plan.png\n");
     EXPECT_TRUE(std::filesystem::exists(odd + "/02-Plan.png"));
+}
+
+TEST(HostileDocuments, ATriangleOfNoDepthEndsWithAPictureOfNothing) {
+    // Before, the depth ranges of a scene no deeper than a denormal never grew, and the tool took all
+    // memory.
+    TestFolder folder;
+    DocumentContent flat;
+    for (const NamedDocument& d : hostileDocuments())
+        if (d.name == "depth-1e-318") flat = d.content;
+    ASSERT_FALSE(flat.views.empty());
+    flat.views.push_back({"Side", false, CLmxPoint(0, 0, 0), CLmxPoint(0, 1, 0), 1e-3});
+    const std::string out = folder.file("p");
+    const ToolRun run = runBounded(kRender, {write(folder, "flat", flat), "--out", out, "--width", "64", "--height", "40"},
+                                   4L << 20);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "lmx-render: " + out + "/01-Camera.png shows nothing: no face lies in front of the view\n"
+                       "lmx-render: " + out + "/02-Side.png shows nothing: no face lies in front of the view\n");
+}
+
+TEST(HostileDocuments, AWallShowsInTheExportersViewWhereverAStrayCornerLies) {
+    // The exporter puts the target at the eye's distance from the scene's centre, so a corner far off
+    // puts it far off too; the corner's face is left out, and the wall is drawn as it is without it.
+    const std::vector<Box> wall = {{{0, 0, 5}, {10, 0.5, 5}, 0.8, 0.2, 0.2, 0}};
+    const std::vector<HostView> views = {{"Camera", true, true, {20, -30, 12}, {20, -30, 7}, {0, 0, 1}}};
+    TestFolder folder;
+    auto picture = [&](const std::string& name, const std::vector<Triangle>& stray) {
+        const std::string doc = folder.file(name + ".lmx");
+        exportScene(wall, views, doc, stray);
+        const ToolRun run = runTool(kRender, {doc, "--out", folder.file(name), "--width", "160", "--height", "100"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, stray.empty() ? "" : leftOutLines("lmx-render", doc, 1, 0));
+        const ToolRun gltf = runTool(kToGltf, {doc, folder.file(name + ".glb")});
+        EXPECT_EQ(gltf.status, 0) << gltf.err;
+        EXPECT_EQ(loadGlb(folder.file(name + ".glb")).cameras.size(), 1u);
+        return drawn(readPicture(folder.file(name + "/01-Camera.png")));
+    };
+    const std::vector<bool> alone = picture("alone", {});
+    ASSERT_GT(std::count(alone.begin(), alone.end(), true), 1000);
+    for (const double far : {1e100, 1e300}) {
+        SCOPED_TRACE(far);
+        const std::vector<bool> seen = picture("far", {{{-10, 0, 0}, {10, 0, 0}, {far, 0, 0}}});
+        EXPECT_GT(kept(alone, seen), 0.99);
+        EXPECT_GT(kept(seen, alone), 0.99);
+    }
+}
+
+TEST(HostileDocuments, LmxToGltfFailsWithOneLineWhenMemoryRunsOut) {
+    if (!kCanLimitMemory) GTEST_SKIP() << "needs a limit on the address space";
+    // Many instances with materials of their own, converted with less and less room: each run writes
+    // a whole file or fails with one line, never dies and never leaves a part of a file.
+    DocumentContent content = instancesDocument(20000);
+    content.ownMaterial = content.instances;
+    TestFolder folder;
+    const std::string doc = write(folder, "own", content);
+    for (const std::string name : {"out.glb", "out.gltf"}) {
+        const std::string out = folder.file(name);
+        int failed = 0;
+        for (long mib = 8; mib <= 200; mib += 8) {
+            SCOPED_TRACE(name + " in " + std::to_string(mib) + " MiB");
+            const ToolRun run = runBounded(kToGltf, {doc, out}, mib << 10);
+            if (run.status == 0) continue;
+            ++failed;
+            ASSERT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.err, "lmx-to-gltf: " + doc + ": not enough memory\n");
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+        EXPECT_GT(failed, 0) << "no limit was tight enough";
+        const ToolRun run = runTool(kToGltf, {doc, out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::filesystem::remove(out);
+    }
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"own.lmx"});
 }

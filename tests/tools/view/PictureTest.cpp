@@ -80,17 +80,6 @@ Pixel project(const HostView& view, const std::vector<Box>& boxes, V point, int 
             height / 2.0 - dot(rel, a.up) / depth * pixelsPerFoot};
 }
 
-/** Which box colour a pixel shows, by its strongest channels: 0 red, 1 green, 2 blue, 3 yellow, -1 none. */
-int hueOf(const std::uint8_t* p) {
-    const bool r = p[0] > 80, g = p[1] > 80, b = p[2] > 80;
-    const bool r0 = p[0] < 40, g0 = p[1] < 40, b0 = p[2] < 40;
-    if (r && g0 && b0) return 0;
-    if (g && r0 && b0) return 1;
-    if (b && r0 && g0) return 2;
-    if (r && g && b0) return 3;
-    return -1;
-}
-
 /** The centre of the pixels of each hue, and how many there are. */
 struct Spot {
     double x = 0, y = 0;
@@ -238,4 +227,24 @@ TEST(Pictures, ABoxBehindAClearPaneShowsThroughItBlended) {
     EXPECT_GT(pane[1], 40);
     EXPECT_LT(pane[1], 100);
     EXPECT_GT(pane[2], pane[1] + 60);
+}
+
+TEST(Pictures, AViewWithoutADirectionLooksAlongYTurnedAQuarter) {
+    // The host gave no view direction: the target is the eye, so the camera looks along +Y, and its
+    // roll of -3pi/2 turns the picture a quarter: what is above the line of sight shows to its right.
+    const std::vector<Box> boxes = {{{0, 0, 0}, {1, 1, 1}, 1, 0, 0, 0}, {{0, 0, 5}, {1, 1, 1}, 0, 0, 1, 0}};
+    const std::vector<HostView> views = {{"No direction", true, true, {0, -30, 0}, {0, 0, 0}, {0, 0, 1}}};
+    TestFolder folder;
+    const std::string document = folder.file("zero.lmx");
+    exportScene(boxes, views, document);
+    const ToolRun run = runTool(kRender, {document, "--out", folder.file("p"), "--width", "320", "--height", "200"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Spot> seen = spots(readPicture(folder.file("p/01-No_direction.png")));
+    ASSERT_GT(seen[0].count, 20);
+    ASSERT_GT(seen[2].count, 20);
+    const double pixelsPerFoot = 100.0 * 75.0 / 12.0 / 30.0;
+    EXPECT_NEAR(seen[0].x, 160, 3);
+    EXPECT_NEAR(seen[0].y, 100, 3);
+    EXPECT_NEAR(seen[2].x, 160 + 5 * pixelsPerFoot, 4);
+    EXPECT_NEAR(seen[2].y, 100, 3);
 }

@@ -10,7 +10,8 @@
 
 namespace LmxViewTest {
 
-void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath) {
+void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath,
+                 const std::vector<Triangle>& inTriangles) {
     LmxExporter exporter;
     const int32_t sun = exporter.AddHeliodon("Sun", 0.8, 0.1, 1.0);
     for (std::size_t i = 0; i < inBoxes.size(); ++i) {
@@ -31,6 +32,7 @@ void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& i
         }
         exporter.EndMesh();
     }
+    for (const Triangle& t : inTriangles) exporter.AddTriangle(t.a, t.b, t.c, -1);
     for (const HostView& v : inViews)
         exporter.AddView(v.name.c_str(), v.active, v.perspective, sun, 100, v.eye, v.direction, v.up);
     if (!exporter.Export(inPath.c_str())) throw std::runtime_error("the export to " + inPath + " failed");
@@ -46,6 +48,17 @@ Picture readPicture(const std::string& inPath) {
     p.rgb.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 3);
     stbi_image_free(pixels);
     return p;
+}
+
+int hueOf(const std::uint8_t* inPixel) {
+    const std::uint8_t* p = inPixel;
+    const bool r = p[0] > 80, g = p[1] > 80, b = p[2] > 80;
+    const bool r0 = p[0] < 40, g0 = p[1] < 40, b0 = p[2] < 40;
+    if (r && g0 && b0) return 0;
+    if (g && r0 && b0) return 1;
+    if (b && r0 && g0) return 2;
+    if (r && g && b0) return 3;
+    return -1;
 }
 
 }  // namespace LmxViewTest

@@ -28,8 +28,17 @@ struct HostView {
     Vertex eye, direction, up;
 };
 
-/** Sends the boxes (each a mesh of 12 triangles with its own material) and the views, then exports to inPath. */
-void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath);
+/** A free triangle's three corners, in host units. */
+struct Triangle {
+    Vertex a, b, c;
+};
+
+/**
+ * Sends the boxes (each a mesh of 12 triangles with its own material), the free triangles (without
+ * a material) and the views, then exports to inPath.
+ */
+void exportScene(const std::vector<Box>& inBoxes, const std::vector<HostView>& inViews, const std::string& inPath,
+                 const std::vector<Triangle>& inTriangles = {});
 
 // The tools run through tests/common's runner.
 using LmxTest::runTool;
@@ -45,5 +54,8 @@ struct Picture {
 
 /** The PNG file's pixels as RGB; throws when it cannot be read. */
 Picture readPicture(const std::string& inPath);
+
+/** Which colour an RGB pixel shows, by its strongest channels: 0 red, 1 green, 2 blue, 3 yellow, -1 none. */
+int hueOf(const std::uint8_t* inPixel);
 
 }  // namespace LmxViewTest

@@ -1,6 +1,7 @@
 // node validate-gltf.js VALIDATOR_DIR FILE...: runs the Khronos glTF validator on each file and prints
-// one line per file with its counts of errors, warnings, infos and hints (and each error's message).
-// Exits 1 when a file has an error or cannot be read.
+// one line per file with its counts of errors, warnings, infos and hints (and each error's and
+// warning's message). Exits 1 when a file has an error or a warning, or cannot be read: what the
+// tools write has neither.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -20,9 +21,9 @@ async function main() {
         console.log(`validate-gltf: ${file}: ${i.numErrors} errors, ${i.numWarnings} warnings, ` +
                     `${i.numInfos} infos, ${i.numHints} hints`);
         for (const m of i.messages) {
-            if (m.severity === 0) console.log(`  error ${m.code} at ${m.pointer}: ${m.message}`);
+            if (m.severity <= 1) console.log(`  ${m.severity === 0 ? 'error' : 'warning'} ${m.code} at ${m.pointer}: ${m.message}`);
         }
-        if (i.numErrors > 0) failed = true;
+        if (i.numErrors > 0 || i.numWarnings > 0) failed = true;
     }
     process.exit(failed ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 // The system's one way to a document manager: the library's factory behind a smart pointer.
-#include "ILmxMgr.h"
+#include "LmxMgrFactory.h"
+
 #include "TLmxComPtr.h"
 
 namespace KrLmx {

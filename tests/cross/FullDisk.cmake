@@ -1,0 +1,31 @@
+# A file system small enough to fill up, for the Windows stream's disk-full case: a 1 MiB tmpfs
+# mounted on FOLDER, with the folder that case writes in (FOLDER/space) made inside it. Mounting
+# needs root: elsewhere FOLDER/space stays absent, and the case reports itself as not run.
+#   cmake -DACTION=mount|unmount -DFOLDER=<folder> -P FullDisk.cmake
+cmake_minimum_required(VERSION 3.25)
+# As root it mounts and unmounts: never through a link, which could name any folder of the system.
+if(IS_SYMLINK ${FOLDER})
+  message(FATAL_ERROR "${FOLDER} is a link: no file system is mounted or unmounted through it")
+endif()
+execute_process(COMMAND mountpoint -q ${FOLDER} RESULT_VARIABLE not_mounted)
+if(not_mounted EQUAL 0)
+  execute_process(COMMAND umount ${FOLDER})
+endif()
+if(ACTION STREQUAL "unmount")
+  return()
+endif()
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(user STREQUAL "0")
+  execute_process(COMMAND mount -t tmpfs -o size=1m,mode=0777 lmx-full-disk ${FOLDER} RESULT_VARIABLE status ERROR_VARIABLE why)
+else()
+  set(status 1)
+  set(why "not root")
+endif()
+if(NOT status EQUAL 0)
+  message("No small file system mounted on ${FOLDER} (${why}): the disk-full case does not run")
+  return()
+endif()
+file(MAKE_DIRECTORY ${FOLDER}/space)
+message("A 1 MiB tmpfs on ${FOLDER}")

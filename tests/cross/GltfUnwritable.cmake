@@ -1,0 +1,21 @@
+# lmx-to-gltf.exe with a target it cannot write (a missing folder): a failure, one line on standard
+# error, and nothing written.
+#   cmake -DEMULATOR=<runner> -DWINDOWS_TO_GLTF=<lmx-to-gltf.exe> -DDOCUMENT=<path.lmx> -DFOLDER=<a folder of its own> -P GltfUnwritable.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsPath.cmake)
+file(REMOVE_RECURSE ${FOLDER})
+file(MAKE_DIRECTORY ${FOLDER})
+lmx_windows_path(document ${DOCUMENT})
+lmx_windows_path(target ${FOLDER}/no-such-folder/out.glb)
+execute_process(COMMAND ${EMULATOR} ${WINDOWS_TO_GLTF} ${document} ${target} OUTPUT_VARIABLE out ERROR_VARIABLE said RESULT_VARIABLE status)
+if(status EQUAL 0)
+  message(FATAL_ERROR "lmx-to-gltf.exe wrote into a missing folder")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${said}")
+list(LENGTH lines count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "lmx-to-gltf.exe said ${count} lines, not one:\n${said}")
+endif()
+if(EXISTS ${FOLDER}/no-such-folder)
+  message(FATAL_ERROR "lmx-to-gltf.exe made ${FOLDER}/no-such-folder")
+endif()

@@ -1,0 +1,40 @@
+# Two readings of documents must agree byte for byte, line ends aside (the Windows console's).
+#   cmake -DFIRST=<program> -DFIRST_DOCUMENT=<path> -DSECOND=<program> -DSECOND_DOCUMENT=<path>
+#         [-DEMULATOR=<runner of FIRST>] [-DMASK_IDENTIFIERS=ON] -P ReadAlike.cmake
+# MASK_IDENTIFIERS: the documents' identifiers (random, 32 hex digits) count as the same.
+cmake_minimum_required(VERSION 3.25)
+function(reading program document emulator out)
+  execute_process(COMMAND ${emulator} ${program} ${document} OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${program} ${document} failed (${status}): ${error}")
+  endif()
+  string(REPLACE "\r" "" text "${text}")
+  if(MASK_IDENTIFIERS)
+    string(REPEAT "[0-9a-f]" 32 hex)
+    string(REGEX REPLACE "\"${hex}\"" "\"<uuid>\"" text "${text}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+reading(${FIRST} ${FIRST_DOCUMENT} "${EMULATOR}" first)
+reading(${SECOND} ${SECOND_DOCUMENT} "" second)
+if(NOT first STREQUAL second)
+  # The first line that differs, and both readings kept beside the first document.
+  set(line 1)
+  while(TRUE)
+    string(FIND "${first}" "\n" a_end)
+    string(FIND "${second}" "\n" b_end)
+    string(SUBSTRING "${first}" 0 ${a_end} a)
+    string(SUBSTRING "${second}" 0 ${b_end} b)
+    if(NOT a STREQUAL b OR a_end EQUAL -1 OR b_end EQUAL -1)
+      break()
+    endif()
+    math(EXPR a_end "${a_end} + 1")
+    math(EXPR b_end "${b_end} + 1")
+    string(SUBSTRING "${first}" ${a_end} -1 first)
+    string(SUBSTRING "${second}" ${b_end} -1 second)
+    math(EXPR line "${line} + 1")
+  endwhile()
+  message(FATAL_ERROR "The readings differ first at line ${line}:\n"
+                      "  ${FIRST} ${FIRST_DOCUMENT}:\n    ${a}\n  ${SECOND} ${SECOND_DOCUMENT}:\n    ${b}")
+endif()

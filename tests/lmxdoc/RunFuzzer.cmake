@@ -1,0 +1,50 @@
+# The reader's fuzzer for a bounded time (LMX_FUZZ_SECONDS, default 50), seeded with documents made
+# by our own writer and the kept regression inputs; fails on any crash, and on a run that executed
+# nothing. A crasher is copied to the regressions folder, where the native tests replay it.
+#   cmake -DFUZZER=<lmxdoc_reader_fuzz> -DMAKE_CORPUS=<lmxdoc_make_corpus> -DWORK=<folder>
+#         -DREGRESSIONS=<tests/lmxdoc/fuzz-regressions> -P RunFuzzer.cmake
+cmake_minimum_required(VERSION 3.25)
+set(seconds 50)
+if(DEFINED ENV{LMX_FUZZ_SECONDS})
+  set(seconds $ENV{LMX_FUZZ_SECONDS})
+endif()
+set(corpus ${WORK}/corpus)
+set(artifacts ${WORK}/artifacts)
+set(log ${WORK}/fuzz.log)
+file(REMOVE_RECURSE ${artifacts})
+file(MAKE_DIRECTORY ${corpus} ${artifacts})
+execute_process(COMMAND ${MAKE_CORPUS} ${corpus} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "lmxdoc_make_corpus failed (${status})")
+endif()
+
+set(ENV{ASAN_OPTIONS} detect_leaks=1:abort_on_error=0)
+set(ENV{UBSAN_OPTIONS} halt_on_error=1:print_stacktrace=1)
+execute_process(COMMAND ${FUZZER} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -max_len=16384
+                        -print_final_stats=1 -artifact_prefix=${artifacts}/ ${corpus} ${REGRESSIONS}
+  OUTPUT_FILE ${log} ERROR_FILE ${log} RESULT_VARIABLE status)
+file(READ ${log} text)
+string(REGEX MATCHALL "stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb):[^\n]*" stats "${text}")
+foreach(line IN LISTS stats)
+  message("${line}")
+endforeach()
+
+if(NOT status EQUAL 0)
+  file(GLOB crashers ${artifacts}/*)
+  foreach(crasher IN LISTS crashers)
+    file(COPY ${crasher} DESTINATION ${REGRESSIONS})
+    get_filename_component(name ${crasher} NAME)
+    message("kept ${name} in ${REGRESSIONS}/")
+  endforeach()
+  string(LENGTH "${text}" length)
+  math(EXPR from "${length} - 6000")
+  if(from LESS 0)
+    set(from 0)
+  endif()
+  string(SUBSTRING "${text}" ${from} -1 tail)
+  message(FATAL_ERROR "${tail}\nThe reader's fuzzer failed (${status}); its log is ${log}")
+endif()
+if(NOT text MATCHES "stat::number_of_executed_units: *[1-9]")
+  message(FATAL_ERROR "The fuzzer ran no input; its log is ${log}")
+endif()
+message("No crash in ${seconds} s")
