@@ -146,10 +146,14 @@ private:
 
     /** The writer thread's sink: writes inLength bytes whole, then the write-back; 0 or the errno. */
     int writeWhole(const unsigned char* inData, size_t inLength);
-    /** Linux: every kWritebackStep bytes given, hands them to the disk; 0 or the errno. */
-    int handToDisk();
     /** Records inError's text as the reason and returns inError. */
     int failed(int inError);
+    /** Starts the writer thread's buffers for write(). */
+    void startWriting();
+    /** Waits for every byte given to write(); 0 or the errno of the first write that failed. */
+    int finishWriting();
+    /** Discards the output and says why the commit failed. */
+    CommitResult commitFailed(Commit inOutcome, const char* inCall, int inError, std::string inReason);
 
     OutputFileSeam* m_seam;
     std::FILE* m_file = nullptr;

@@ -196,6 +196,49 @@ void syncFolder(const std::string& inFolder) {
     ::close(fd);
 }
 
+/**
+ * The write-back of a file written in order. Without it the system writes the file's pages back
+ * only long after, and the final fsync would wait for the whole document after all of the
+ * encoding. Each step is handed to the disk as soon as it is written, so that the disk works while
+ * the export encodes the next ones; waiting for the step before keeps at most two steps dirty,
+ * which measured faster than letting them pile up. The waiting is the writer thread's, never the
+ * encoder's. The final fsync stays: it alone makes the file durable. A wait that reports a write
+ * error has taken it from that fsync, so it fails here.
+ */
+struct Writeback {
+    bool enabled = false;  // the file's bytes are handed to the disk as they come
+    off_t given = 0;       // bytes given to the file
+    off_t handedOver = 0;  // of those, the bytes flushed and being written to disk
+    off_t previous = 0;    // where the step before the last one began
+
+    /** Counts inLength more bytes written to inFile; hands a step to the disk when one is full. 0 or the errno. */
+    int wrote(std::FILE* inFile, size_t inLength) {
+        given += static_cast<off_t>(inLength);
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+        if (!enabled || given - handedOver < static_cast<off_t>(OutputFile::kWritebackStep)) return 0;
+        if (std::fflush(inFile) != 0) return errno;
+        const int fd = fileno(inFile);
+        const off_t from = handedOver;
+        int result = sync_file_range(fd, from, given - from, SYNC_FILE_RANGE_WRITE);
+        if (result == 0 && from > previous)
+            result = sync_file_range(fd, previous, from - previous,
+                                     SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        previous = from;
+        handedOver = given;
+        if (result == 0) return 0;
+        // A file system that cannot do it has the whole file written at the sync, as elsewhere.
+        if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
+            enabled = false;
+            return 0;
+        }
+        return errno;
+#else
+        (void)inFile;
+        return 0;
+#endif
+    }
+};
+
 }  // namespace
 
 struct OutputFile::Paths {
@@ -206,10 +249,7 @@ struct OutputFile::Paths {
     bool replacing = false; // false when the target is written directly
     mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
     gid_t finalGroup = static_cast<gid_t>(-1);  // the target's group, kept where the exporter may
-    bool writeback = false; // the written file's bytes are handed to the disk as they come
-    off_t given = 0;        // bytes given to the file
-    off_t handedOver = 0;   // of those, the bytes flushed and being written to disk
-    off_t previous = 0;     // where the step before the last one began
+    Writeback writeback;
 };
 
 OutputFile::OutputFile(OutputFileSeam* inSeam) : m_seam(inSeam), m_paths(std::make_unique<Paths>()) {}
@@ -234,7 +274,7 @@ int OutputFile::open(const char16_t* inTarget) {
         m_file = std::fopen(paths.target.c_str(), "wbe");
         if (m_file == nullptr) return failed(errno);
         paths.written = paths.target;
-        m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
+        startWriting();
         return 0;
     }
     if (exists) {
@@ -289,8 +329,8 @@ int OutputFile::open(const char16_t* inTarget) {
         discard();
         return failed(error);
     }
-    paths.writeback = true;
-    m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
+    paths.writeback.enabled = true;
+    startWriting();
     return 0;
 }
 
@@ -304,65 +344,24 @@ int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
         if (written <= 0) return written < 0 ? errno : EIO;
         inData += written;
         inLength -= static_cast<size_t>(written);
-        m_paths->given += written;
+        if (const int error = m_paths->writeback.wrote(m_file, static_cast<size_t>(written))) return error;
     }
-    return handToDisk();
+    return 0;
 }
 
 bool OutputFile::wrote(size_t inNbBytes) {
-    m_paths->given += static_cast<off_t>(inNbBytes);
-    if (handToDisk() == 0) return true;
-    failed(errno);
+    const int error = m_paths->writeback.wrote(m_file, inNbBytes);
+    if (error == 0) return true;
+    failed(error);
     return false;
-}
-
-// Without this the system writes the file's pages back only long after, and the final fsync would
-// wait for the whole document after all of the encoding. Each step is handed to the disk as soon
-// as it is written, so that the disk works while the export encodes the next ones; waiting for the
-// step before keeps at most two steps dirty, which measured faster than letting them pile up. The
-// waiting is the writer thread's, never the encoder's. The final fsync stays: it alone makes the
-// file durable. A wait that reports a write error has taken it from that fsync, so it fails here.
-int OutputFile::handToDisk() {
-#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
-    Paths& paths = *m_paths;
-    if (!paths.writeback || paths.given - paths.handedOver < static_cast<off_t>(kWritebackStep)) return 0;
-    if (std::fflush(m_file) != 0) return errno;
-    const int fd = fileno(m_file);
-    const off_t from = paths.handedOver;
-    int result = sync_file_range(fd, from, paths.given - from, SYNC_FILE_RANGE_WRITE);
-    if (result == 0 && from > paths.previous)
-        result = sync_file_range(fd, paths.previous, from - paths.previous,
-                                 SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    paths.previous = from;
-    paths.handedOver = paths.given;
-    if (result == 0) return 0;
-    // A file system that cannot do it has the whole file written at the sync, as elsewhere.
-    if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
-        paths.writeback = false;
-        return 0;
-    }
-    return errno;
-#else
-    return 0;
-#endif
 }
 
 OutputFile::CommitResult OutputFile::commit() {
     Paths& paths = *m_paths;
-    CommitResult result;
     const auto failure = [&](Commit inOutcome, const char* inCall, int inError) {
-        result.outcome = inOutcome;
-        result.call = inCall;
-        result.error = failed(inError);
-        result.reason = m_reason;
-        discard();
-        return result;
+        return commitFailed(inOutcome, inCall, inError, errnoText(inError));
     };
-    if (m_writer != nullptr) {
-        const int error = m_writer->finish();
-        m_writer.reset();
-        if (error != 0) return failure(Commit::Incomplete, "write", error);
-    }
+    if (const int error = finishWriting()) return failure(Commit::Incomplete, "write", error);
     if (m_file == nullptr) return failure(Commit::Incomplete, "write", EBADF);
     if (std::fflush(m_file) != 0) return failure(Commit::Incomplete, "fflush", errno);
     // Devices and pipes written directly have nothing to sync and keep their mode.
@@ -385,7 +384,7 @@ OutputFile::CommitResult OutputFile::commit() {
     const int closed = std::fclose(m_file);
     m_file = nullptr;
     if (closed != 0) return failure(Commit::Incomplete, "fclose", errno);
-    if (!paths.replacing) return result;
+    if (!paths.replacing) return CommitResult();
     if (modeError != 0) return failure(Commit::NotReplaced, "fchmod", modeError);
     const std::string folder = folderOf(paths.target);
     if (paths.temporary.empty()) {
@@ -403,7 +402,7 @@ OutputFile::CommitResult OutputFile::commit() {
     paths.temporary.clear();
     syncFolder(folder);
     discard();  // lets go of the file, which is the target now
-    return result;
+    return CommitResult();
 }
 
 void OutputFile::discard() {

@@ -264,7 +264,7 @@ int OutputFile::open(const char16_t* inTarget) {
                 return failed(fdopenError);
             }
             paths.written = toUtf8(paths.target);
-            m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
+            startWriting();
             return 0;
         }
         _close(probe);
@@ -322,54 +322,41 @@ int OutputFile::open(const char16_t* inTarget) {
         discard();
         return failed(fdopenError);
     }
-    m_writer = std::make_unique<WriteBehind>([this](const unsigned char* d, size_t n) { return writeWhole(d, n); });
+    startWriting();
     return 0;
 }
 
 // The system's lazy writer takes the written pages to disk in the background, the writer thread
-// waits for nothing but the write, and FlushFileBuffers at the end makes the file durable.
+// waits for nothing but the write, and FlushFileBuffers at the end makes the file durable. The
+// bytes go straight to WriteFile, whose error says what failed: the C runtime makes a write that
+// came up short on a full disk EINVAL under Wine.
 int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
     if (m_seam != nullptr)
         if (const int error = m_seam->step(OutputStep::Write, m_paths->written)) return error;
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_file)));
     while (inLength > 0) {
-        const size_t piece = std::min(inLength, kSystemWriteBytes);
-        errno = 0;
-        if (std::fwrite(inData, 1, piece, m_file) != piece) return errno != 0 ? errno : EIO;
-        inData += piece;
-        inLength -= piece;
+        const DWORD piece = static_cast<DWORD>(std::min(inLength, kSystemWriteBytes));
+        DWORD written = 0;
+        if (WriteFile(file, inData, piece, &written, nullptr) == FALSE) return crtErrorOf(GetLastError());
+        if (written == 0) return EIO;
+        inData += written;
+        inLength -= written;
     }
     return 0;
 }
 
 bool OutputFile::wrote(size_t) { return true; }
 
-int OutputFile::handToDisk() { return 0; }
-
 OutputFile::CommitResult OutputFile::commit() {
     Paths& paths = *m_paths;
-    CommitResult result;
     const auto failure = [&](Commit inOutcome, const char* inCall, int inError) {
-        result.outcome = inOutcome;
-        result.call = inCall;
-        result.error = failed(inError);
-        result.reason = m_reason;
-        discard();
-        return result;
+        return commitFailed(inOutcome, inCall, inError, errnoText(inError));
     };
     // A replace's error is a system code, with the system's text.
     const auto notReplaced = [&](const char* inCall, DWORD inError) {
-        result.outcome = Commit::NotReplaced;
-        result.call = inCall;
-        result.error = static_cast<int>(inError);
-        result.reason = m_reason = systemText(inError);
-        discard();
-        return result;
+        return commitFailed(Commit::NotReplaced, inCall, static_cast<int>(inError), systemText(inError));
     };
-    if (m_writer != nullptr) {
-        const int error = m_writer->finish();
-        m_writer.reset();
-        if (error != 0) return failure(Commit::Incomplete, "write", error);
-    }
+    if (const int error = finishWriting()) return failure(Commit::Incomplete, "write", error);
     if (m_file == nullptr) return failure(Commit::Incomplete, "write", EBADF);
     if (std::fflush(m_file) != 0) return failure(Commit::Incomplete, "fflush", errno);
     const bool replacing = !paths.temporary.empty();
@@ -382,7 +369,7 @@ OutputFile::CommitResult OutputFile::commit() {
     const int closed = std::fclose(m_file);
     m_file = nullptr;
     if (closed != 0) return failure(Commit::Incomplete, "fclose", errno);
-    if (!replacing) return result;
+    if (!replacing) return CommitResult();
     // From here a process that dies leaves the complete file, for the next export to remove.
     if (!setRemovedOnClose(paths.holder, false)) return notReplaced("SetFileInformationByHandle", GetLastError());
     if (m_seam != nullptr) {
@@ -396,7 +383,7 @@ OutputFile::CommitResult OutputFile::commit() {
         return notReplaced("MoveFileExW", GetLastError());
     paths.temporary.clear();
     discard();  // lets go of the file, which is the target now
-    return result;
+    return CommitResult();
 }
 
 void OutputFile::discard() {
