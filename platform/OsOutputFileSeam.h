@@ -22,7 +22,8 @@ public:
 
     /**
      * Called at each step: 0 lets it go on; an error number makes it fail with that number as the
-     * system call would, without running it. Create comes right after the file was made, before
+     * system call would, without running it (an errno value; on Windows a replace's is a
+     * GetLastError code). Create comes right after the file was made, before
      * anything else is done to it; failing it fails the open and removes the file. The writes of a
      * stream's bytes come from the output's writer thread.
      */

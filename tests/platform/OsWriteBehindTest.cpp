@@ -76,17 +76,29 @@ TEST(WriteBehind, TheFirstFailureStopsEverythingAfterIt) {
     EXPECT_TRUE(kept.bytes == buffer);
 }
 
+/** A sink that holds every call until released, counting them. */
+struct HeldSink {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> calls{0};
+
+    WriteBehind::Sink sink() {
+        return [this](const unsigned char*, size_t) {
+            ++calls;
+            released.wait();
+            return 0;
+        };
+    }
+    void waitForACall() const {
+        while (calls.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
 // A sink that does not return holds the caller once the buffers are full: the memory stays bounded
 // however fast the caller produces.
 TEST(WriteBehind, TheCallerWaitsOnceEveryBufferIsFull) {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> sinkCalls{0};
-    WriteBehind writer([&](const unsigned char*, size_t) {
-        ++sinkCalls;
-        released.wait();
-        return 0;
-    });
+    HeldSink held;
+    WriteBehind writer(held.sink());
     std::atomic<size_t> accepted{0};
     std::thread producer([&] {
         const std::string buffer(WriteBehind::kBufferBytes, 'x');
@@ -96,36 +108,31 @@ TEST(WriteBehind, TheCallerWaitsOnceEveryBufferIsFull) {
         }
         writer.finish();
     });
+    held.waitForACall();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // One buffer in the sink, the others queued; the next write waits.
     EXPECT_LE(accepted.load(), WriteBehind::kBuffers);
-    EXPECT_EQ(sinkCalls.load(), 1);
-    release.set_value();
+    EXPECT_EQ(held.calls.load(), 1);
+    held.release.set_value();
     producer.join();
     EXPECT_EQ(accepted.load(), 3 * WriteBehind::kBuffers);
-    EXPECT_EQ(sinkCalls.load(), static_cast<int>(3 * WriteBehind::kBuffers));
+    EXPECT_EQ(held.calls.load(), static_cast<int>(3 * WriteBehind::kBuffers));
 }
 
 // stop(), as when an export is abandoned: what is queued never reaches the sink.
 TEST(WriteBehind, StopDropsWhatTheSinkHasNotHad) {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> sinkCalls{0};
-    WriteBehind writer([&](const unsigned char*, size_t) {
-        ++sinkCalls;
-        released.wait();
-        return 0;
-    });
+    HeldSink held;
+    WriteBehind writer(held.sink());
     const std::string buffer(WriteBehind::kBufferBytes, 'x');
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.write(buffer.data(), buffer.size()));
-    while (sinkCalls.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    held.waitForACall();
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        release.set_value();
+        held.release.set_value();
     });
     writer.stop();  // waits for the sink's call in progress, then drops the two queued
     releaser.join();
-    EXPECT_EQ(sinkCalls.load(), 1);
+    EXPECT_EQ(held.calls.load(), 1);
     EXPECT_FALSE(writer.write("x", 1));
     EXPECT_EQ(writer.finish(), 0);
 }
