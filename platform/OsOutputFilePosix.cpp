@@ -250,6 +250,7 @@ struct OutputFile::Paths {
     mode_t finalMode = 0;   // the mode the written file takes before it replaces the target
     gid_t finalGroup = static_cast<gid_t>(-1);  // the target's group, kept where the exporter may
     Writeback writeback;
+    int replaced = -1;      // the target, until the writer thread has let go of its cached pages
 };
 
 OutputFile::OutputFile(OutputFileSeam* inSeam) : m_seam(inSeam), m_paths(std::make_unique<Paths>()) {}
@@ -281,14 +282,11 @@ int OutputFile::open(const char16_t* inTarget) {
         // Fail where a plain open would, without truncating anything.
         const int probe = ::open(paths.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (probe < 0) return failed(errno);
-        // A plain write lets go of the old contents before it writes the new; the replace keeps
-        // the old file until the rename, so its cached pages are let go here, and a large
-        // document needs no more memory than a plain write of it would. The file stays as it is.
-        (void)posix_fadvise(probe, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(probe);
+        paths.replaced = probe;
         // And where the rename will fail, before anything is written.
         m_refusal = replaceRefused(paths.target, info);
         if (!m_refusal.empty()) {
+            discard();
             m_reason = m_refusal;
             return EPERM;
         }
@@ -306,7 +304,10 @@ int OutputFile::open(const char16_t* inTarget) {
     int error = 0;
     int fd = createUnnamed(folder, m_seam);
     if (fd < 0) fd = createNamed(folder, m_seam, paths.temporary, error);
-    if (fd < 0) return failed(error);
+    if (fd < 0) {
+        discard();
+        return failed(error);
+    }
     paths.replacing = true;
     paths.written = paths.temporary.empty() ? descriptorPath(fd) : paths.temporary;
     // A second descriptor keeps the file and its lock once the stream is closed.
@@ -337,6 +338,15 @@ int OutputFile::open(const char16_t* inTarget) {
 int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
     if (m_seam != nullptr)
         if (const int error = m_seam->step(OutputStep::Write, m_paths->written)) return error;
+    if (m_paths->replaced >= 0) {
+        // A plain write lets go of the old contents before it writes the new; the replace keeps
+        // the old file until the rename, so its cached pages are let go before the first write,
+        // and a large document needs no more memory than a plain write of it would. The file
+        // stays as it is; letting go takes a while for a large one, here beside the encoding.
+        (void)posix_fadvise(m_paths->replaced, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(m_paths->replaced);
+        m_paths->replaced = -1;
+    }
     const int fd = fileno(m_file);
     while (inLength > 0) {
         const ssize_t written = ::write(fd, inData, std::min(inLength, kSystemWriteBytes));
@@ -417,6 +427,8 @@ void OutputFile::discard() {
     paths.temporary.clear();
     if (paths.holder >= 0) ::close(paths.holder);
     paths.holder = -1;
+    if (paths.replaced >= 0) ::close(paths.replaced);
+    paths.replaced = -1;
     paths.replacing = false;
 }
 
