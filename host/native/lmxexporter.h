@@ -186,8 +186,8 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh_triangle(lmx_export
                                                                       uint32_t v3, int32_t materialIndex);
 
 /**
- * Ends the current mesh, which only the batch calls below need: it changes nothing collected, and
- * without a mesh it does nothing.
+ * Ends the current mesh, which only the batch calls and the element calls below need (they fail
+ * inside an open mesh): it changes nothing collected, and without a mesh it does nothing.
  */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_end_mesh(lmx_exporter *e);
 
