@@ -4,8 +4,10 @@
  *
  * An exporter collects triangles, materials, views and sun settings, and writes them as one LMX
  * document at each export. Vertices merge exactly when "%0.17f %0.17f %0.17f" prints their
- * coordinates alike (-0.0 and 0.0 do not merge; every NaN of one sign merges). Nothing collected is
- * ever removed: indices that a function hands out stay valid for the exporter's lifetime.
+ * coordinates alike (-0.0 and 0.0 do not merge; every NaN of one sign merges), among everything
+ * collected outside any element, or within one element (lmx_exporter_begin_element). Nothing
+ * collected is ever removed: indices that a function hands out stay valid for the exporter's
+ * lifetime.
  *
  * Every function but lmx_exporter_free and the lmx_last_error* functions returns an lmx_status, as
  * an int. After a status other than LMX_STATUS_OK, lmx_last_error() gives the failure's text;
@@ -162,7 +164,10 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_material(lmx_exporter *e
  * is written as it is, even one that names no material.
  */
 
-/** Adds one free triangle, its corners merged with every vertex collected so far. */
+/**
+ * Adds one free triangle, its corners merged with every vertex collected so far outside any element
+ * (inside an element: with the element's own).
+ */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_triangle(lmx_exporter *e, double x1, double y1, double z1,
                                                                  double x2, double y2, double z2, double x3,
                                                                  double y3, double z3, int32_t materialIndex);
@@ -173,7 +178,7 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_triangle(lmx_exporter *e
  */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_begin_mesh(lmx_exporter *e);
 
-/** Adds the current mesh's next vertex, merged with every vertex collected so far. */
+/** Adds the current mesh's next vertex, merged as a free triangle's corners are. */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh_vertex(lmx_exporter *e, double x, double y, double z);
 
 /**
@@ -186,8 +191,8 @@ LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_add_mesh_triangle(lmx_export
                                                                       uint32_t v3, int32_t materialIndex);
 
 /**
- * Ends the current mesh, which only the batch calls below need: it changes nothing collected, and
- * without a mesh it does nothing.
+ * Ends the current mesh, which only the batch calls and the element calls below need (they fail
+ * inside an open mesh): it changes nothing collected, and without a mesh it does nothing.
  */
 LMX_EXPORTER_API int LMX_EXPORTER_CALL lmx_exporter_end_mesh(lmx_exporter *e);
 

@@ -21,6 +21,16 @@ extern char** environ;
 
 namespace LmxTest {
 
+// Whether a program's address space can be limited (ulimit -v) so that a run that would take in
+// its whole input fails instead: not under AddressSanitizer, whose shadow memory needs it all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCanLimitMemory = false;
+#elif defined(__has_feature)
+constexpr bool kCanLimitMemory = !__has_feature(address_sanitizer);
+#else
+constexpr bool kCanLimitMemory = true;
+#endif
+
 class ChildProcess {
 public:
     /**

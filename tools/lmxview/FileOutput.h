@@ -13,13 +13,17 @@ namespace KrLmx::view {
  * LmxOs::OutputFile: a new file in the same folder, put in place of the path once every byte is on
  * disk, with the mode of the file it replaces. Until commit() succeeds, and after any failure, the
  * path is as it was and nothing is left beside it. Failures throw std::runtime_error saying
- * "cannot write <path>: <reason>", the reason being the system's (and why the name was refused,
- * when it was).
+ * "cannot write <path>: <reason>": the system's reason for a refused open (and why the name was
+ * refused, when it was), or the call that failed and the system's reason ("write: No space left on
+ * device", "fsync: Input/output error", "rename: Permission denied").
  */
 class FileOutput {
 public:
-    /** A file not committed is discarded when the FileOutput goes (LmxOs::OutputFile does it). */
-    explicit FileOutput(const std::string& inPath);
+    /**
+     * A file not committed is discarded when the FileOutput goes (LmxOs::OutputFile does it).
+     * inSeam: where a test makes the system fail (OsOutputFileSeam.h); null otherwise.
+     */
+    explicit FileOutput(const std::string& inPath, LmxOs::OutputFileSeam* inSeam = nullptr);
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 

@@ -345,15 +345,9 @@ TEST_F(DocumentJsonTool, AFailedWriteToStandardOutputGivesOneLineAndStatusOne) {
     }
 }
 
-// Under AddressSanitizer the address space cannot be limited; there the cases that would need the
-// limit to stay harmless are left out.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCanLimitMemory = false;
-#elif defined(__has_feature)
-constexpr bool kCanLimitMemory = !__has_feature(address_sanitizer);
-#else
-constexpr bool kCanLimitMemory = true;
-#endif
+// Where the address space cannot be limited, the cases that would need the limit to stay harmless
+// are left out.
+using LmxTest::kCanLimitMemory;
 /** The tool with inArguments, with an address space that a reader taking in its whole input would overrun. */
 std::string limitedTool(const std::string& inArguments) {
     return std::string("(") + (kCanLimitMemory ? "ulimit -v 1000000; " : "") + "exec timeout 60 \"$TOOL\" " + inArguments + ")";

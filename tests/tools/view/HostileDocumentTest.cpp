@@ -27,14 +27,7 @@ namespace {
 const std::string kRender = LMX_RENDER;
 const std::string kToGltf = LMX_TO_GLTF;
 
-// Under AddressSanitizer the address space cannot be limited.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCanLimitMemory = false;
-#elif defined(__has_feature)
-constexpr bool kCanLimitMemory = !__has_feature(address_sanitizer);
-#else
-constexpr bool kCanLimitMemory = true;
-#endif
+using LmxTest::kCanLimitMemory;
 
 /** inProgram with inArguments through bash, killed after 60 s, its address space limited to inKiB where that can be. */
 ToolRun runBounded(const std::string& inProgram, std::vector<std::string> inArguments, long inKiB) {
