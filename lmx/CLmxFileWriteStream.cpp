@@ -27,7 +27,7 @@ CLmxFileWriteStream::CLmxFileWriteStream(const char* inFilename, LmxOs::OutputFi
     m_filename = inFilename;
     const int error = m_output.open(wideName.c_str());
     if (error != 0) pending = m_output.refusal().empty() ? kOpenFailed + std::to_string(error) : kOpenRefused + m_output.refusal();
-    if (m_output.stream() == nullptr) throw LmxFileError(pending, m_filename, m_output.reason());
+    if (!m_output.isOpen()) throw LmxFileError(pending, m_filename, m_output.reason());
 }
 
 CLmxFileWriteStream::~CLmxFileWriteStream() = default;
@@ -38,7 +38,7 @@ void CLmxFileWriteStream::write(const void* inBuffer, size_t inNbBytes) {
 }
 
 void CLmxFileWriteStream::finish() {
-    if (m_output.stream() == nullptr)
+    if (!m_output.isOpen())
         throw std::runtime_error("CLmxFileWriteStream::finish - The file is already closed");
     if (m_writeFailed) {
         const std::string reason = m_output.reason();

@@ -129,17 +129,8 @@ public:
     /** The file replaced, as UTF-8, for messages. */
     std::string targetName() const;
 
-    // The tools' way, until they write through write(): the C stream, written on the caller's
-    // thread, never together with write(); wrote() after each fwrite does the write-back step, and
-    // is false when it failed; commit in two out-parameters.
-    std::FILE* stream() const { return m_file; }
-    bool wrote(size_t inNbBytes);
-    Commit commit(int& outError, const char*& outCall) {
-        const CommitResult result = commit();
-        outError = result.error;
-        outCall = result.call;
-        return result.outcome;
-    }
+    /** True from a successful open() until commit() or discard(). */
+    bool isOpen() const { return m_file != nullptr; }
 
 private:
     struct Paths;

@@ -211,13 +211,12 @@ struct Writeback {
     off_t handedOver = 0;  // of those, the bytes flushed and being written to disk
     off_t previous = 0;    // where the step before the last one began
 
-    /** Counts inLength more bytes written to inFile; hands a step to the disk when one is full. 0 or the errno. */
-    int wrote(std::FILE* inFile, size_t inLength) {
+    /** Counts inLength more bytes written to inFd; hands a step to the disk when one is full. 0 or the errno. */
+    int wrote(int inFd, size_t inLength) {
         given += static_cast<off_t>(inLength);
 #if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
         if (!enabled || given - handedOver < static_cast<off_t>(OutputFile::kWritebackStep)) return 0;
-        if (std::fflush(inFile) != 0) return errno;
-        const int fd = fileno(inFile);
+        const int fd = inFd;
         const off_t from = handedOver;
         int result = sync_file_range(fd, from, given - from, SYNC_FILE_RANGE_WRITE);
         if (result == 0 && from > previous)
@@ -233,7 +232,7 @@ struct Writeback {
         }
         return errno;
 #else
-        (void)inFile;
+        (void)inFd;
         return 0;
 #endif
     }
@@ -354,16 +353,9 @@ int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
         if (written <= 0) return written < 0 ? errno : EIO;
         inData += written;
         inLength -= static_cast<size_t>(written);
-        if (const int error = m_paths->writeback.wrote(m_file, static_cast<size_t>(written))) return error;
+        if (const int error = m_paths->writeback.wrote(fd, static_cast<size_t>(written))) return error;
     }
     return 0;
-}
-
-bool OutputFile::wrote(size_t inNbBytes) {
-    const int error = m_paths->writeback.wrote(m_file, inNbBytes);
-    if (error == 0) return true;
-    failed(error);
-    return false;
 }
 
 OutputFile::CommitResult OutputFile::commit() {

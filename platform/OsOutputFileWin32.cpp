@@ -345,8 +345,6 @@ int OutputFile::writeWhole(const unsigned char* inData, size_t inLength) {
     return 0;
 }
 
-bool OutputFile::wrote(size_t) { return true; }
-
 OutputFile::CommitResult OutputFile::commit() {
     Paths& paths = *m_paths;
     const auto failure = [&](Commit inOutcome, const char* inCall, int inError) {

@@ -58,7 +58,7 @@ TEST_P(OutputFileTest, AMissingFolderOrNameFailsTheOpenWithItsReason) {
         EXPECT_EQ(open(*file, name), ENOENT) << name;
         EXPECT_EQ(file->reason(), "No such file or directory") << name;
         EXPECT_EQ(file->refusal(), "") << name;
-        EXPECT_EQ(file->stream(), nullptr);
+        EXPECT_FALSE(file->isOpen());
         EXPECT_FALSE(file->write("x", 1));
     }
     EXPECT_TRUE(names().empty());
