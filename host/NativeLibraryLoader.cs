@@ -117,16 +117,20 @@ namespace LmxExporterMgd
             {
                 return false;
             }
-            return Bind(module, out methods, out failure);
+            if (!Bind(module, out methods, out failure))
+            {
+                NativeModule.Free(module);
+                return false;
+            }
+            return true;
         }
 
-        // The module's functions; a module that lacks one is not this version's library, and is let go.
+        // The module's functions; a module that lacks one is not this version's library.
         private static bool Bind(IntPtr module, out NativeFunctions? methods, out string failure)
         {
             methods = NativeFunctions.From(module, out string? missing);
             if (methods is null)
             {
-                NativeModule.Free(module);
                 failure = $"not the native library of {Self.Name} {Self.Version}: it lacks {missing}";
                 return false;
             }
@@ -249,6 +253,7 @@ namespace LmxExporterMgd
                 tried.Add($"{what}: nothing found");
                 return null;
             }
+            // The context's module is the context's: it stays loaded whether or not it is ours.
             if (!Bind(module, out NativeFunctions? methods, out string failure))
             {
                 tried.Add($"{what}: {failure}");
