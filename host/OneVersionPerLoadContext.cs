@@ -21,9 +21,13 @@ namespace LmxExporterMgd
     /// request for another version of this assembly with a <see cref="FileLoadException"/> that says
     /// what holds; the runtime raises its own exception with that one as its
     /// <see cref="Exception.InnerException"/>, and with the text of its code ("The requested assembly
-    /// version conflicts with what is already bound") as its message. Isolating load contexts, and
-    /// .NET Framework (strong names), give each add-in its own version and are left alone. Installed
-    /// when the module is first used, before any of its code runs.
+    /// version conflicts with what is already bound") as its message. For that request the
+    /// context's later <c>Resolving</c> handlers and every <see cref="AppDomain.AssemblyResolve"/>
+    /// handler do not run: the throw ends the runtime's search. Without it the runtime's own handler
+    /// for <c>Assembly.LoadFrom</c> would fail the load there too (with a text that says less), but
+    /// the handlers a host registered before its first <c>LoadFrom</c> would have had their turn.
+    /// Isolating load contexts, and .NET Framework (strong names), give each add-in its own version
+    /// and are left alone. Installed when the module is first used, before any of its code runs.
     /// </remarks>
     internal static class OneVersionPerLoadContext
     {
