@@ -63,7 +63,9 @@ namespace LmxExporterMgd
         /// not consult it: an empty scene exports a document without geometry.
         /// </summary>
         /// <returns>True for a scene of fewer than 3 vertices (after merging) or no triangle; views,
-        /// materials and sun settings do not count, and a triangle left out is no triangle.</returns>
+        /// materials and sun settings do not count, and a triangle left out is no triangle. What the
+        /// elements collect (<see cref="BeginElement"/>) counts as a scene of its own: false when either
+        /// holds 3 vertices and a triangle.</returns>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool IsEmpty()
         {
