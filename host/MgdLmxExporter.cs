@@ -14,8 +14,9 @@ namespace LmxExporterMgd
     /// <para>The document receives centimetres (feet × 30.48). Nothing is written before
     /// <see cref="Export"/>, which may be called more than once; each export draws new random
     /// identifiers for everything in the document, so two exports of the same scene differ in them.
-    /// Vertices are merged across the whole scene, meshes and free triangles alike, when their
-    /// coordinates print the same with 17 decimals.</para>
+    /// Vertices are merged, meshes and free triangles alike, when their coordinates print the same
+    /// with 17 decimals: across everything collected outside elements, and within each element
+    /// (<see cref="BeginElement"/>), never from one element to another.</para>
     /// <para>An instance is used by one thread at a time (<see cref="Dispose"/> included). A null text
     /// raises <see cref="ArgumentNullException"/> before anything is collected, a call after
     /// <see cref="Dispose"/> <see cref="ObjectDisposedException"/>. A native failure raises
@@ -62,7 +63,9 @@ namespace LmxExporterMgd
         /// not consult it: an empty scene exports a document without geometry.
         /// </summary>
         /// <returns>True for a scene of fewer than 3 vertices (after merging) or no triangle; views,
-        /// materials and sun settings do not count, and a triangle left out is no triangle.</returns>
+        /// materials and sun settings do not count, and a triangle left out is no triangle. What the
+        /// elements collect (<see cref="BeginElement"/>) counts as a scene of its own: false when either
+        /// holds 3 vertices and a triangle.</returns>
         /// <exception cref="ObjectDisposedException">The instance has been released.</exception>
         public bool IsEmpty()
         {
@@ -235,7 +238,7 @@ namespace LmxExporterMgd
             return result;
         }
 
-        /// <summary>Adds one free triangle with corners in feet; corners with the same coordinates as any vertex of the scene are merged with it.</summary>
+        /// <summary>Adds one free triangle with corners in feet; corners with the same coordinates as any vertex collected before are merged with it (inside an element: any vertex of that element).</summary>
         /// <param name="x1">First corner, x.</param>
         /// <param name="y1">First corner, y.</param>
         /// <param name="z1">First corner, z.</param>
@@ -264,7 +267,7 @@ namespace LmxExporterMgd
             m_meshOpen = true;
         }
 
-        /// <summary>Adds the current mesh's next vertex, in feet; it is merged with any vertex of the scene of the same coordinates.</summary>
+        /// <summary>Adds the current mesh's next vertex, in feet; it is merged with any vertex collected before of the same coordinates (inside an element: any vertex of that element).</summary>
         /// <param name="x">The vertex's x.</param>
         /// <param name="y">The vertex's y.</param>
         /// <param name="z">The vertex's z.</param>

@@ -11,7 +11,7 @@ using System.Runtime.Loader;
 namespace LmxExporterMgd
 {
     /// <summary>
-    /// Finds and loads the package's native file (<c>NativeMethods.LibraryName</c>, generated from
+    /// Finds and loads the package's native file (<c>LibraryName</c>, generated from
     /// LmxVersion.props, with the platform's ending) by full path, before the first native call, and
     /// hands out its functions.
     /// A host loads an add-in from the add-in's folder while its own folder and the current folder are
@@ -30,10 +30,10 @@ namespace LmxExporterMgd
     /// the ABI. When nothing loads, one <see cref="DllNotFoundException"/> lists every path tried and
     /// why each failed; a later call tries again.
     /// </remarks>
-    internal static class NativeLibraryLoader
+    internal static partial class NativeLibraryLoader
     {
         private static readonly object s_lock = new object();
-        private static readonly string s_fileName = NativeMethods.LibraryName + FileEnding();
+        private static readonly string s_fileName = LibraryName + FileEnding();
         private static readonly string? s_runtimeIdentifier = RuntimeIdentifier();
         private static volatile NativeFunctions? s_methods;
         private static string? s_folder;
@@ -117,16 +117,20 @@ namespace LmxExporterMgd
             {
                 return false;
             }
-            return Bind(module, out methods, out failure);
+            if (!Bind(module, out methods, out failure))
+            {
+                NativeModule.Free(module);
+                return false;
+            }
+            return true;
         }
 
-        // The module's functions; a module that lacks one is not this version's library, and is let go.
+        // The module's functions; a module that lacks one is not this version's library.
         private static bool Bind(IntPtr module, out NativeFunctions? methods, out string failure)
         {
             methods = NativeFunctions.From(module, out string? missing);
             if (methods is null)
             {
-                NativeModule.Free(module);
                 failure = $"not the native library of {Self.Name} {Self.Version}: it lacks {missing}";
                 return false;
             }
@@ -229,7 +233,7 @@ namespace LmxExporterMgd
             }
             MethodInfo? resolve = typeof(AssemblyLoadContext).GetMethod("LoadUnmanagedDll",
                 BindingFlags.Instance | BindingFlags.NonPublic, null, new[] { typeof(string) }, null);
-            string what = $"the load context \"{context.Name}\" for {NativeMethods.LibraryName}";
+            string what = $"the load context \"{context.Name}\" for {LibraryName}";
             if (resolve is null)
             {
                 return null;
@@ -237,7 +241,7 @@ namespace LmxExporterMgd
             IntPtr module;
             try
             {
-                module = (IntPtr)resolve.Invoke(context, new object[] { NativeMethods.LibraryName })!;
+                module = (IntPtr)resolve.Invoke(context, new object[] { LibraryName })!;
             }
             catch (TargetInvocationException e)
             {
@@ -249,6 +253,7 @@ namespace LmxExporterMgd
                 tried.Add($"{what}: nothing found");
                 return null;
             }
+            // The context's module is the context's: it stays loaded whether or not it is ours.
             if (!Bind(module, out NativeFunctions? methods, out string failure))
             {
                 tried.Add($"{what}: {failure}");

@@ -21,9 +21,13 @@ namespace LmxExporterMgd
     /// request for another version of this assembly with a <see cref="FileLoadException"/> that says
     /// what holds; the runtime raises its own exception with that one as its
     /// <see cref="Exception.InnerException"/>, and with the text of its code ("The requested assembly
-    /// version conflicts with what is already bound") as its message. Isolating load contexts, and
-    /// .NET Framework (strong names), give each add-in its own version and are left alone. Installed
-    /// when the module is first used, before any of its code runs.
+    /// version conflicts with what is already bound") as its message. For that request the
+    /// context's later <c>Resolving</c> handlers and every <see cref="AppDomain.AssemblyResolve"/>
+    /// handler do not run: the throw ends the runtime's search. Without it the runtime's own handler
+    /// for <c>Assembly.LoadFrom</c> would fail the load there too (with a text that says less), but
+    /// the handlers a host registered before its first <c>LoadFrom</c> would have had their turn.
+    /// Isolating load contexts, and .NET Framework (strong names), give each add-in its own version
+    /// and are left alone. Installed when the module is first used, before any of its code runs.
     /// </remarks>
     internal static class OneVersionPerLoadContext
     {
@@ -84,12 +88,11 @@ namespace LmxExporterMgd
         // Null for every other assembly, which the context's other handlers may resolve.
         private static Assembly? Resolving(AssemblyName requested, string? contextName)
         {
-            AssemblyName self = typeof(OneVersionPerLoadContext).Assembly.GetName();
-            if (!string.Equals(requested.Name, self.Name, StringComparison.OrdinalIgnoreCase) || requested.Version is null
-                || requested.Version == self.Version)
+            if (!Conflicts(requested))
             {
                 return null;
             }
+            AssemblyName self = typeof(OneVersionPerLoadContext).Assembly.GetName();
             string location = typeof(OneVersionPerLoadContext).Assembly.Location;
             throw new VersionConflictException(
                 $"{self.Name} {requested.Version} cannot be loaded: {self.Name} {self.Version} is loaded already in the "
@@ -100,6 +103,31 @@ namespace LmxExporterMgd
                 + $"an isolating AssemblyLoadContext of its own, or in .NET Framework; otherwise build the add-ins against the "
                 + $"same version of the {self.Name} package.",
                 requested.FullName);
+        }
+
+        // A request for another version of this assembly: its name and public key, another version.
+        // Another product's assembly of our name (another key, or none named) is not ours to explain.
+        private static bool Conflicts(AssemblyName requested)
+        {
+            AssemblyName self = typeof(OneVersionPerLoadContext).Assembly.GetName();
+            return string.Equals(requested.Name, self.Name, StringComparison.OrdinalIgnoreCase) && requested.Version != null
+                && requested.Version != self.Version && SameKey(requested.GetPublicKeyToken(), self.GetPublicKeyToken());
+        }
+
+        private static bool SameKey(byte[]? requested, byte[]? own)
+        {
+            if (requested is null || own is null || requested.Length == 0 || requested.Length != own.Length)
+            {
+                return false;
+            }
+            for (int i = 0; i < own.Length; i++)
+            {
+                if (requested[i] != own[i])
+                {
+                    return false;
+                }
+            }
+            return true;
         }
 
         // A FileLoadException with the runtime's code for a version conflict, which the runtime's own

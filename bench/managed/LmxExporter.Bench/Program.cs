@@ -34,13 +34,13 @@ if (models.Length == 0)
     Console.Error.WriteLine($"bench: no .glb building in {buildings}");
     return 1;
 }
-var scenes = models.Select(m => (Spec: m, Repetitions: 11))
+var scenes = models.Select(m => (Scene: m, Repetitions: 11))
     .Append(("synthetic:1000000", 7)).Append(("synthetic:10000000", 5)).ToList();
 
 Console.WriteLine($"bench: {Environment.ProcessorCount} cores, {System.Runtime.InteropServices.RuntimeInformation.FrameworkDescription}; "
     + "medians in ms, each run a fresh process; ratios to native per call (soup: to native soup per call)");
 Console.WriteLine("scene | triangles | meshes | " + string.Join(" | ", Ways.All.Select(w => w.Name)) + " | managed/native per call | per mesh/native | soup per call/native | soup per mesh/native");
-foreach (var (spec, repetitions) in scenes)
+foreach (var (scene, repetitions) in scenes)
 {
     var times = Ways.All.ToDictionary(w => w.Name, _ => new List<double>());
     string header = "";
@@ -48,7 +48,7 @@ foreach (var (spec, repetitions) in scenes)
     {
         foreach (var (name, _) in Ways.All)
         {
-            (double seconds, string about) = RunOne(spec, name);
+            (double seconds, string about) = RunOne(scene, name);
             times[name].Add(seconds);
             header = about;
         }
@@ -62,7 +62,7 @@ foreach (var (spec, repetitions) in scenes)
 return 0;
 
 // One way on one scene, in a process of its own: its seconds and "name | triangles | meshes".
-static (double Seconds, string About) RunOne(string spec, string way)
+static (double Seconds, string About) RunOne(string scene, string way)
 {
     string program = Environment.ProcessPath!;
     var start = new ProcessStartInfo(program) { RedirectStandardOutput = true, UseShellExecute = false };
@@ -70,7 +70,7 @@ static (double Seconds, string About) RunOne(string spec, string way)
     {
         start.ArgumentList.Add(typeof(Program).Assembly.Location);
     }
-    foreach (string argument in new[] { "--one", spec, way })
+    foreach (string argument in new[] { "--one", scene, way })
     {
         start.ArgumentList.Add(argument);
     }
@@ -80,16 +80,16 @@ static (double Seconds, string About) RunOne(string spec, string way)
     string[] lines = output.Split('\n', StringSplitOptions.RemoveEmptyEntries);
     if (child.ExitCode != 0 || lines.Length != 2)
     {
-        throw new InvalidOperationException($"bench: {way} on {spec} failed ({child.ExitCode}): {output}");
+        throw new InvalidOperationException($"bench: {way} on {scene} failed ({child.ExitCode}): {output}");
     }
     return (double.Parse(lines[1], CultureInfo.InvariantCulture), lines[0]);
 }
 
-static int One(string spec, string way)
+static int One(string source, string way)
 {
-    BenchScene scene = spec.StartsWith("synthetic:", StringComparison.Ordinal)
-        ? BenchScene.Synthetic(long.Parse(spec["synthetic:".Length..], CultureInfo.InvariantCulture))
-        : BenchScene.FromGltf(spec);
+    BenchScene scene = source.StartsWith("synthetic:", StringComparison.Ordinal)
+        ? BenchScene.Synthetic(long.Parse(source["synthetic:".Length..], CultureInfo.InvariantCulture))
+        : BenchScene.FromGltf(source);
     Func<BenchScene, double> run = Ways.All.Single(w => w.Name == way).Run;
     BenchScene part = scene.Prefix(20_000);
     var warm = Stopwatch.StartNew();

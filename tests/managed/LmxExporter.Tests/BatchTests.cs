@@ -152,7 +152,7 @@ public class BatchTests
             empty = exporter.IsEmpty();
             Assert.True(exporter.Export(path));
         }
-        return (way, MaskedDocument.Read(path), empty);
+        return (way, MaskedDocument.Of(path), empty);
     }
 
     private static void AssertAllEqual(List<(string Way, byte[] Document, bool Empty)> results)

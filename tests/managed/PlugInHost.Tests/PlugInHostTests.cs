@@ -53,6 +53,8 @@ public sealed class PlugInHostTests(PlugInHostSetUp setUp)
         (Platforms.Both, "another product's file under our file's name loaded first", "--first-as-ours foreign loadfrom net8 doc resolver net8 doc"),
         (Platforms.Windows, "net48 add-in, another product's file under our file's name loaded first", "--first-as-ours foreign loadfrom net48 doc"),
         (Platforms.Both, "native files cut short to 4 KiB", "--cut-short --expect-missing resolver net8 doc"),
+        (Platforms.Both, "no native file, a load context that gives another product's file under our name: refused, and left loaded",
+            "--context-gives foreign --expect-missing resolver missing doc"),
         (Platforms.Both, "add-in loaded from bytes", "--expect-missing frombytes net8 doc"),
         (Platforms.Both, "add-in loaded from bytes, the native file's folder named first", "--native-folder frombytes net8 doc"),
     ];

@@ -16,6 +16,10 @@ using System.Runtime.Loader;
 ///                        copy); the add-ins are loaded from the copies.
 ///   --native-folder      with LOAD frombytes: the add-in folder is named to the class
 ///                        (LmxNativeLibrary.Folder) before its command runs.
+///   --context-gives FOREIGN  with LOAD resolver: the add-in's load context answers every native
+///                        library with one module it loaded once and holds, the foreign
+///                        liblmxexporter under our file's name; the class must refuse it and leave it
+///                        loaded (it is the context's).
 /// and the LOAD word frombytes: the add-in and its references loaded from their bytes (no file of
 /// their own), into a collectible context. With --expect-missing, its command must fail saying that
 /// the assembly has no file and naming LmxNativeLibrary.Folder.
@@ -26,13 +30,14 @@ internal sealed class LoaderFaults
 
     private string? m_planted;
     private bool m_nativeFolder;
+    private string? m_contextFile;
 
     /// <summary>Takes this block's options out of <paramref name="args"/>.</summary>
     public static LoaderFaults Take(ref string[] args)
     {
         var faults = new LoaderFaults();
         var rest = new List<string>();
-        string? plantWhere = null, plantFrom = null, firstFrom = null;
+        string? plantWhere = null, plantFrom = null, firstFrom = null, contextFrom = null;
         bool cutShort = false;
         for (int i = 0; i < args.Length; i++)
         {
@@ -54,6 +59,9 @@ internal sealed class LoaderFaults
                 case "--native-folder":
                     faults.m_nativeFolder = true;
                     break;
+                case "--context-gives" when i + 1 < args.Length:
+                    contextFrom = args[++i];
+                    break;
                 default:
                     rest.Add(args[i]);
                     break;
@@ -69,6 +77,10 @@ internal sealed class LoaderFaults
             string file = AsOurs(firstFrom, args, "first");
             NativeLibrary.Load(file);
             Console.WriteLine($"plugin-host: loaded another product's file under our name first: {file}");
+        }
+        if (contextFrom != null)
+        {
+            faults.m_contextFile = Path.GetFullPath(AsOurs(contextFrom, args, "context"));
         }
         if (plantWhere != null)
         {
@@ -100,17 +112,37 @@ internal sealed class LoaderFaults
         return addIn;
     }
 
+    /// <summary>
+    /// With --context-gives and LOAD resolver, the add-in in a context that answers with the foreign
+    /// module; null otherwise (the host loads it its own way).
+    /// </summary>
+    public Assembly? InGivingContext(string load, string folder)
+    {
+        if (m_contextFile is null || load != "resolver")
+        {
+            return null;
+        }
+        string path = Path.Combine(folder, "LmxAddIn.dll");
+        return new GivingLoadContext(path, m_contextFile).LoadFromAssemblyPath(path);
+    }
+
     /// <summary>Whether a failure of an add-in loaded from bytes says what happened and what to do.</summary>
     public static bool SaysLoadedFromBytes(string message) =>
         message.Contains("without a file of its own", StringComparison.Ordinal)
         && message.Contains("LmxNativeLibrary.Folder", StringComparison.Ordinal);
 
-    /// <summary>Failures to add after the commands: the planted file loaded.</summary>
+    /// <summary>Failures to add after the commands: the planted file loaded, the context's module unloaded.</summary>
     public int Check(IEnumerable<string> modules)
     {
-        if (m_planted != null && modules.Any(m => string.Equals(Path.GetFullPath(m), m_planted, StringComparison.OrdinalIgnoreCase)))
+        bool Loaded(string file) => modules.Any(m => string.Equals(Path.GetFullPath(m), file, StringComparison.OrdinalIgnoreCase));
+        if (m_planted != null && Loaded(m_planted))
         {
             Console.Error.WriteLine($"plugin-host: the planted {m_planted} was loaded");
+            return 1;
+        }
+        if (m_contextFile != null && !Loaded(m_contextFile))
+        {
+            Console.Error.WriteLine($"plugin-host: the load context's own {m_contextFile} is no longer loaded");
             return 1;
         }
         return 0;
@@ -206,5 +238,29 @@ internal sealed class LoaderFaults
         using Process child = Process.Start(start)!;
         child.WaitForExit();
         return child.ExitCode;
+    }
+}
+
+/// <summary>
+/// A context that resolves an add-in's assemblies through its deps.json and answers every native
+/// library with the one module it loaded at the first request and holds from then on, as a host's
+/// context that caches what it loads.
+/// </summary>
+sealed class GivingLoadContext(string mainAssembly, string nativeFile) : AssemblyLoadContext($"add-in {mainAssembly}, giving {nativeFile}", isCollectible: true)
+{
+    private readonly AssemblyDependencyResolver m_resolver = new(mainAssembly);
+    private IntPtr m_module;
+
+    protected override Assembly? Load(AssemblyName name) =>
+        m_resolver.ResolveAssemblyToPath(name) is string path ? LoadFromAssemblyPath(path) : null;
+
+    protected override IntPtr LoadUnmanagedDll(string name)
+    {
+        if (m_module == IntPtr.Zero)
+        {
+            m_module = LoadUnmanagedDllFromPath(nativeFile);
+            Console.WriteLine($"plugin-host: the load context gives {nativeFile} for {name}");
+        }
+        return m_module;
     }
 }

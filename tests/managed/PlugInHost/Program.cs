@@ -78,7 +78,7 @@ int failures = 0;
 var conflicting = expectConflict ? addIns[^1] : default;
 foreach (var (load, folder, document) in addIns)
 {
-    Assembly addIn = load == "frombytes" ? loaderFaults.FromBytes(folder) : Load(load, folder);
+    Assembly addIn = load == "frombytes" ? loaderFaults.FromBytes(folder) : loaderFaults.InGivingContext(load, folder) ?? Load(load, folder);
     var run = addIn.GetType("LmxAddIn.ExportCommand", throwOnError: true)!.GetMethod("Run")!.CreateDelegate<Action<string>>();
     try
     {

@@ -1,13 +1,18 @@
+using System;
 using System.Buffers.Binary;
 using System.Globalization;
+using System.IO;
+using System.Linq;
 using System.Text.RegularExpressions;
+using Xunit;
 
-namespace LmxSample.Tests;
+namespace LmxTesting;
 
 /// <summary>
 /// A document's bytes with its identifiers masked, so that two exports of the same calls compare
 /// equal: each identifier lmx-inspect reports (four u32 words, word 0 first, little-endian in the
-/// file) is replaced wherever it stands by its number in the order the file first names them.
+/// file) is replaced wherever it stands by its number in the order the file first names them, so
+/// that which record names which stays part of the comparison.
 /// </summary>
 public static partial class MaskedDocument
 {
